@@ -1,0 +1,95 @@
+#include "application.h"
+
+#include <unistd.h>
+
+#include <QSessionManager>
+#include <QWidget>
+#include <array>
+
+#include "form.h"
+#include "messagebox.h"
+#include "title.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+
+std::string executablePath() {
+    std::array<char, 4096> buf{};
+    const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    return n > 0 ? std::string(buf.data(), static_cast<std::size_t>(n)) : std::string();
+}
+
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv), title_(applicationTitle(executablePath())) {
+    Application = this;
+    setApplicationName(title_);
+    setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+    // The main form's closing ends the program, not the last window's.
+    setQuitOnLastWindowClosed(false);
+    connect(this, &QGuiApplication::commitDataRequest, this, &TApplication::commitData);
+}
+
+TApplication::~TApplication() {
+    forms_.clear();
+    Application = nullptr;
+}
+
+void TApplication::adopt(std::unique_ptr<TForm> form) {
+    if (!mainForm_)
+        mainForm_ = form.get();
+    forms_.push_back(std::move(form));
+}
+
+void TApplication::Run() {
+    if (!mainForm_)
+        return;
+    exec();
+}
+
+// Ends the loop directly: quit() would first ask every window to close.
+void TApplication::Terminate() {
+    exit(0);
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        HandleException(std::current_exception());
+        return false;
+    }
+}
+
+void TApplication::HandleException(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        ShowException(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ShowException(QStringLiteral("Exception"));
+    }
+}
+
+void TApplication::ShowException(const QString& message) {
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    QWidget* owner = activeWindow() ? activeWindow() : mainForm_;
+    sys::MessageBox(owner, errorBoxText(message), title_, sys::MB_OK | sys::MB_ICONERROR);
+}
+
+// The desktop session is ending: the main form's close query decides whether it may. On Yes
+// the session goes on, and when it ends the program ends with it without asking again.
+void TApplication::commitData(QSessionManager& manager) {
+    if (!mainForm_ || sessionEnding_ || !manager.allowsInteraction())
+        return;
+    if (!mainForm_->CloseQuery()) {
+        manager.cancel();
+        return;
+    }
+    sessionEnding_ = true;
+    mainForm_->AllowClose();
+    manager.release();
+}

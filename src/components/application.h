@@ -1,0 +1,67 @@
+// The application object: title, the forms it owns, the message loop and the reporting of
+// errors that escape the handling of a message.
+#pragma once
+
+#include <QApplication>
+#include <exception>
+#include <memory>
+#include <vector>
+
+class TForm;
+class QSessionManager;
+
+class TApplication : public QApplication {
+    Q_OBJECT
+  public:
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    // Derived from the executable's file name when the application is created.
+    const QString& Title() const { return title_; }
+    TForm* MainForm() const { return mainForm_; }
+
+    // No initialisation hook is installed; present for the usual start-up sequence.
+    void Initialize() {}
+
+    // Creates a form owned by the application and stores it in `ref` (left null when the
+    // construction fails). The first form created becomes the main form.
+    template <class T>
+    void CreateForm(T*& ref) {
+        ref = nullptr;
+        auto form = std::make_unique<T>();
+        ref = form.get();
+        adopt(std::move(form));
+    }
+
+    // Runs the message loop until Terminate.
+    void Run();
+    void Terminate();
+
+    // Shows an escaped exception once in the error box; the program then goes on.
+    void HandleException(std::exception_ptr error);
+    void ShowException(const QString& message);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+  private:
+    void adopt(std::unique_ptr<TForm> form);
+    void commitData(QSessionManager& manager);
+
+    QString title_;
+    std::vector<std::unique_ptr<TForm>> forms_;
+    TForm* mainForm_ = nullptr;
+    bool sessionEnding_ = false;
+};
+
+extern TApplication* Application;
+
+// Runs a piece of event handling; an exception that escapes it is shown in the error box and
+// ends only that handling. Components call their events' handlers through it.
+template <class F>
+void guarded(F&& handling) {
+    try {
+        handling();
+    } catch (...) {
+        Application->HandleException(std::current_exception());
+    }
+}

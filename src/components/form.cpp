@@ -1,0 +1,156 @@
+#include "form.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QMetaMethod>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <stdexcept>
+
+#include "application.h"
+#include "control.h"
+#include "scaling.h"
+
+namespace {
+
+QVariant stored(const QObject* o, const char* name) {
+    return o->property(name);
+}
+
+int storedInt(const QObject* o, const char* name, int fallback) {
+    const QVariant v = stored(o, name);
+    return v.isValid() ? v.toInt() : fallback;
+}
+
+}  // namespace
+
+TForm::TForm(QWidget* parent) : QWidget(parent) {}
+
+void TForm::applyWindowProperties() {
+    // Font: a negative height is the character height in pixels at 96 pixels per inch.
+    const double dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
+    QFont font(stored(this, "FontName").toString());
+    font.setPixelSize(fontPixelsFor(std::abs(storedInt(this, "FontHeight", -11)), dpi));
+    setFont(font);
+
+    // Scale the layout when the text height differs from the designed one.
+    const int designed = storedInt(this, "TextHeight", 13);
+    const int measured = QFontMetrics(font).height();  // the cell height of "0"
+    QSize client(storedInt(this, "ClientWidth", width()),
+                 storedInt(this, "ClientHeight", height()));
+    if (measured != designed && designed > 0) {
+        client = QSize(scaleValue(client.width(), measured, designed),
+                       scaleValue(client.height(), measured, designed));
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->setGeometry(scaleRect(child->geometry(), measured, designed));
+    }
+
+    const QVariant color = stored(this, "Color");
+    if (color.isValid()) {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, color.value<QColor>());
+        setPalette(p);
+        setAutoFillBackground(true);
+    }
+
+    // bsSingle with system menu and minimise: a fixed frame, no maximise.
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    const QString icons = stored(this, "BorderIcons").toString();
+    if (icons.contains(QStringLiteral("biSystemMenu")))
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (icons.contains(QStringLiteral("biMinimize")))
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (icons.contains(QStringLiteral("biMaximize")))
+        flags |= Qt::WindowMaximizeButtonHint;
+    setWindowFlags(flags);
+    if (stored(this, "BorderStyle").toString() == QStringLiteral("bsSingle"))
+        setFixedSize(client);
+    else
+        resize(client);
+    move(storedInt(this, "Left", x()), storedInt(this, "Top", y()));
+}
+
+void TForm::bindEvents(QObject* sender) {
+    for (const QByteArray& name : sender->dynamicPropertyNames()) {
+        if (!name.startsWith("On"))
+            continue;
+        const QByteArray handler = sender->property(name.constData()).toString().toLatin1();
+        if (handler.isEmpty())
+            continue;
+        const QMetaObject* from = sender->metaObject();
+        QMetaMethod signal;
+        for (int i = 0; i < from->methodCount(); ++i)
+            if (from->method(i).methodType() == QMetaMethod::Signal &&
+                from->method(i).name() == name)
+                signal = from->method(i);
+        if (!signal.isValid())
+            throw std::runtime_error(sender->objectName().toStdString() + " has no event " +
+                                     name.toStdString());
+        // The handler takes the event's parameters: "Button1Click(QObject*)".
+        const QByteArray signature = handler + signal.methodSignature().mid(signal.name().size());
+        const int index =
+            metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature.constData()));
+        if (index < 0)
+            throw std::runtime_error(objectName().toStdString() + " has no method " +
+                                     signature.toStdString());
+        connect(sender, signal, this, metaObject()->method(index));
+    }
+}
+
+void TForm::Loaded() {
+    applyWindowProperties();
+    const QList<QWidget*> children = findChildren<QWidget*>();
+    for (QWidget* child : children)
+        if (auto* control = dynamic_cast<TControl*>(child))
+            control->Loaded(*this);
+    bindEvents(this);
+    for (QWidget* child : children) bindEvents(child);
+    for (QWidget* child : children)
+        if (auto* control = dynamic_cast<TControl*>(child))
+            control->CreateWnd();
+
+    // Keyboard focus starts on the first component in tab order.
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (w->isWindow() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        w->setFocus(Qt::TabFocusReason);
+        break;
+    }
+    if (stored(this, "Visible").toBool())
+        show();
+}
+
+bool TForm::CloseQuery() {
+    bool canClose = true;
+    ++queriesRunning_;
+    try {
+        emit OnCloseQuery(this, canClose);
+    } catch (...) {
+        --queriesRunning_;
+        throw;
+    }
+    --queriesRunning_;
+    return canClose;
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    if (!closeAllowed_) {
+        QPointer<TForm> self(this);
+        bool canClose = false;
+        guarded([&] { canClose = CloseQuery(); });
+        if (!self || !canClose)
+            return;
+        closeAllowed_ = true;
+        if (queriesRunning_ > 0) {
+            // An earlier close query is still waiting for its answer further up the stack:
+            // close from the event loop, once this handling has returned.
+            QTimer::singleShot(0, this, &QWidget::close);
+            return;
+        }
+    }
+    event->accept();
+    if (Application && Application->MainForm() == this)
+        Application->Terminate();
+}

@@ -1,0 +1,41 @@
+#include "glyphs.h"
+
+#include <QApplication>
+#include <QStyle>
+
+namespace {
+
+QIcon themed(const char* name, QStyle::StandardPixmap fallback) {
+    return QIcon::fromTheme(QString::fromLatin1(name),
+                            QApplication::style()->standardIcon(fallback));
+}
+
+}  // namespace
+
+QIcon driveGlyph(sys::DriveType type) {
+    switch (type) {
+        case sys::DriveType::Removable:
+            return themed("drive-removable-media", QStyle::SP_DriveFDIcon);
+        case sys::DriveType::Remote:
+            return themed("folder-remote", QStyle::SP_DriveNetIcon);
+        case sys::DriveType::CDRom:
+            return themed("drive-optical", QStyle::SP_DriveCDIcon);
+        case sys::DriveType::RamDisk:
+            return themed("media-flash", QStyle::SP_DriveHDIcon);
+        case sys::DriveType::Fixed:
+            break;
+    }
+    return themed("drive-harddisk", QStyle::SP_DriveHDIcon);
+}
+
+QIcon folderGlyph(dirtree::Role role) {
+    switch (role) {
+        case dirtree::Role::Path:
+            return themed("folder-open", QStyle::SP_DirOpenIcon);
+        case dirtree::Role::Current:
+            return themed("folder-visiting", QStyle::SP_DirOpenIcon);
+        case dirtree::Role::Subfolder:
+            break;
+    }
+    return themed("folder", QStyle::SP_DirClosedIcon);
+}

@@ -1,0 +1,60 @@
+// What the two list components share: single selection, typing to select by prefix, rows drawn
+// by a plain delegate, and a click on empty space that leaves the selection alone.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QListView>
+#include <QStyledItemDelegate>
+#include <string_view>
+
+#include "control.h"
+#include "prefixsearch.h"
+
+// Item data roles of the rows: the indentation in steps of 4 pixels.
+constexpr int kIndentRole = Qt::UserRole + 1;
+
+// Draws a row: the glyph (if any) 2 pixels plus the indentation from the left edge, vertically
+// centred, and the text 4 pixels after it (2 pixels from the edge when there is no glyph).
+class ListRowDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void setRowHeight(int h) { rowHeight_ = h; }
+    void setGlyphSize(QSize s) { glyph_ = s; }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+  private:
+    int rowHeight_ = 13;
+    QSize glyph_;
+};
+
+class TCustomListBox : public QListView, public TControl {
+    Q_OBJECT
+  public:
+    explicit TCustomListBox(QWidget* parent = nullptr);
+
+    // The selected entry, or -1.
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+
+  protected:
+    virtual std::size_t entryCount() const = 0;
+    virtual std::string_view entryText(std::size_t i) const = 0;
+    // The row height for the current font.
+    virtual int rowHeightFor(const QFontMetrics& fm) const { return fm.height(); }
+    ListRowDelegate* rowDelegate() const { return delegate_; }
+    // Recomputes the row height from the font; done on every change of font.
+    void updateRowHeight();
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyboardSearch(const QString&) override {}
+
+  private:
+    ListRowDelegate* delegate_;
+    PrefixSearch search_;
+    QElapsedTimer clock_;
+};

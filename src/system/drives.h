@@ -1,0 +1,76 @@
+// Drives: the mounted volumes that a person browses, read from the kernel's mount table.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "path.h"
+
+namespace sys {
+
+enum class DriveType { Removable, Fixed, Remote, CDRom, RamDisk };
+
+// One line of /proc/self/mountinfo, with the octal escapes (\040 ...) decoded.
+struct MountEntry {
+    Path mountPoint;
+    std::string fsType;
+    std::string source;
+    unsigned major = 0;
+    unsigned minor = 0;
+};
+
+std::vector<MountEntry> parseMountInfo(std::string_view text);
+
+// The drive type of a mount, or nothing when it is not a drive: pseudo file systems, container
+// overlays, package images, and anything under /proc, /sys, /dev or /run except /run/media.
+std::optional<DriveType> driveTypeOf(const MountEntry& mount, bool removableDisk);
+
+struct Drive {
+    Path mountPoint;
+    DriveType type = DriveType::Fixed;
+    std::string fsType;
+    std::string name;  // the volume label, or a remote volume's source
+};
+
+// "<mount point>: [<label>]", "<mount point>: <source>" for remote volumes, the mount point
+// alone for removable ones; lower-cased on volumes that do not preserve case.
+std::string driveText(const Drive& drive);
+
+// The facts about a local mount that the mount table does not hold. Never used for remote
+// mounts, so building the list never touches (and never hangs on) a network volume.
+struct DriveProbe {
+    std::function<bool(const MountEntry&)> isRemovable;
+    std::function<bool(const MountEntry&)> isReachableFolder;
+    std::function<std::string(const MountEntry&)> label;
+};
+DriveProbe linuxDriveProbe();
+
+// Drives in mount-point order ("/" first); of several mounts on one point the last counts.
+std::vector<Drive> drivesFromMounts(const std::vector<MountEntry>& mounts, const DriveProbe& probe);
+
+// The drives of this machine now, from /proc/self/mountinfo.
+std::vector<Drive> readDrives();
+
+// The drive that holds a folder: the one whose mount point is the longest component-wise prefix
+// of it; npos when none is.
+std::size_t driveOf(const std::vector<Drive>& drives, std::string_view folder);
+
+struct CaseFlags {
+    bool preservesCase = true;
+    bool caseSensitive = true;
+};
+// The case rules of the volume that holds a folder. Where they cannot be read, the usual Linux
+// rule holds: case-sensitive and case-preserving.
+CaseFlags caseFlagsOf(const Path& folder);
+
+// The process's drive table, read once, when first asked for, and kept for the life of the
+// process, with the last folder entered on each drive.
+const std::vector<Drive>& systemDrives();
+void rememberDriveFolder(const Path& folder);
+// The folder to enter for a drive: the last one entered on it, at first its mount point.
+Path driveFolder(const Path& mountPoint);
+
+}  // namespace sys

@@ -1,0 +1,31 @@
+#include "errors.h"
+
+#include <cerrno>
+
+namespace sys {
+
+std::string errorText(int errnum) {
+    switch (errnum) {
+        case ENOENT:
+            return "File not found";
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+        case EINVAL:
+        case EILSEQ:
+            return "Invalid filename";
+        case EMFILE:
+        case ENFILE:
+            return "Too many open files";
+        case EACCES:
+        case EPERM:
+            return "File access denied";
+        case ENOSPC:
+        case EDQUOT:
+            return "Disk full";
+        default:
+            return "I/O error " + std::to_string(errnum);
+    }
+}
+
+}  // namespace sys

@@ -1,0 +1,78 @@
+#include "messagebox.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace sys {
+
+namespace {
+
+// A box that only its buttons answer when it has no Cancel-like button.
+class AnswerBox : public QMessageBox {
+  public:
+    AnswerBox(Icon icon, const QString& caption, const QString& text, StandardButtons buttons,
+              QWidget* owner, bool buttonsOnly)
+        : QMessageBox(icon, caption, text, buttons, owner), buttonsOnly_(buttonsOnly) {}
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (buttonsOnly_ && e->matches(QKeySequence::Cancel))
+            return;
+        QMessageBox::keyPressEvent(e);
+    }
+    void closeEvent(QCloseEvent* e) override {
+        if (buttonsOnly_) {
+            e->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(e);
+    }
+
+  private:
+    bool buttonsOnly_;
+};
+
+int answerOf(QMessageBox::StandardButton b) {
+    switch (b) {
+        case QMessageBox::Ok:
+            return IDOK;
+        case QMessageBox::Yes:
+            return IDYES;
+        case QMessageBox::No:
+            return IDNO;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned type) {
+    const bool yesNo = (type & 0xF) == MB_YESNO;
+    const QMessageBox::Icon icon =
+        (type & 0xF0) == MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon;
+    AnswerBox box(icon, caption, text,
+                  yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, owner, yesNo);
+    box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+    if (owner) {
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+        return answerOf(box.standardButton(box.clickedButton()));
+    }
+    box.setWindowModality(Qt::NonModal);
+    int answer = 0;
+    QEventLoop loop;
+    QObject::connect(&box, &QMessageBox::buttonClicked, &loop, [&](QAbstractButton* b) {
+        answer = answerOf(box.standardButton(b));
+        loop.quit();
+    });
+    box.show();
+    loop.exec();
+    return answer;
+}
+
+}  // namespace sys

@@ -1,0 +1,26 @@
+// Paths and file names are kept as their exact bytes; they are decoded only to be drawn.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace sys {
+
+using Path = std::string;
+
+// Joins a folder and a name with one "/", without doubling it at the root ("/x", not "//x").
+inline Path joinPath(std::string_view folder, std::string_view name) {
+    Path out(folder);
+    if (out.empty() || out.back() != '/')
+        out += '/';
+    out += name;
+    return out;
+}
+
+// Text for drawing: UTF-8 where the bytes are UTF-8, replacement marks where they are not.
+inline QString displayName(std::string_view bytes) {
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+}  // namespace sys
