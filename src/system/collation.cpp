@@ -10,7 +10,7 @@
 namespace sys {
 
 NameTable sortedByCollation(const NameTable& names) {
-    const QLocale locale = QLocale::system();
+    const QLocale locale;  // the user locale, unless the program sets another
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     // The "C" locale compares code units as they are; fold case first to keep the order
