@@ -77,7 +77,8 @@ void TApplication::ShowException(const QString& message) {
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
     QWidget* owner = activeWindow() ? activeWindow() : mainForm_;
-    sys::MessageBox(owner, errorBoxText(message), title_, sys::MB_OK | sys::MB_ICONERROR);
+    sys::MessageBox(owner, errorBoxText(message), title_,
+                    sys::MB_OK | sys::MB_ICONERROR | sys::MB_TASKMODAL);
 }
 
 // The desktop session is ending: the main form's close query decides whether it may. On Yes

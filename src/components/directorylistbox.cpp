@@ -6,7 +6,6 @@
 
 #include "application.h"
 #include "drivecombobox.h"
-#include "errors.h"
 #include "filelistbox.h"
 #include "folders.h"
 #include "form.h"
@@ -103,15 +102,7 @@ void TDirectoryListBox::rebuild() {
 void TDirectoryListBox::ChangeDrive(const sys::Path& mountPoint) {
     if (mountPoint == driveOfFolder(directory_))
         return;
-    const sys::Path remembered = sys::driveFolder(mountPoint);
-    try {
-        sys::setCurrentFolder(remembered);
-    } catch (const sys::EInOutError&) {
-        // The folder last shown there is gone: fall back to the drive's own root.
-        if (remembered == mountPoint)
-            throw;
-        sys::setCurrentFolder(mountPoint);
-    }
+    sys::enterDrive(mountPoint);
     directory_ = sys::currentFolder();
     if (changingFolder_)
         return;

@@ -72,5 +72,9 @@ const std::vector<Drive>& systemDrives();
 void rememberDriveFolder(const Path& folder);
 // The folder to enter for a drive: the last one entered on it, at first its mount point.
 Path driveFolder(const Path& mountPoint);
+// Makes the drive's folder the process's current folder; when that folder is gone, the drive's
+// mount point. Raises EInOutError when the drive is no longer mounted there (ENOMEDIUM, like a
+// drive without its medium) or cannot be entered.
+void enterDrive(const Path& mountPoint);
 
 }  // namespace sys

@@ -16,6 +16,8 @@
 #include <sstream>
 
 #include "drives.h"
+#include "errors.h"
+#include "folders.h"
 
 namespace sys {
 
@@ -282,11 +284,17 @@ DriveProbe linuxDriveProbe() {
     return DriveProbe{isRemovable, isReachableFolder, labelOf};
 }
 
-std::vector<Drive> readDrives() {
+namespace {
+std::string readMountInfo() {
     std::ifstream in("/proc/self/mountinfo");
     std::stringstream ss;
     ss << in.rdbuf();
-    return drivesFromMounts(parseMountInfo(ss.str()), linuxDriveProbe());
+    return ss.str();
+}
+}  // namespace
+
+std::vector<Drive> readDrives() {
+    return drivesFromMounts(parseMountInfo(readMountInfo()), linuxDriveProbe());
 }
 
 std::size_t driveOf(const std::vector<Drive>& drives, std::string_view folder) {
@@ -347,6 +355,29 @@ Path driveFolder(const Path& mountPoint) {
     const auto& last = table().lastFolder;
     const auto it = last.find(mountPoint);
     return it != last.end() ? it->second : mountPoint;
+}
+
+}  // namespace sys
+
+namespace sys {
+
+void enterDrive(const Path& mountPoint) {
+    // A volume taken away since the list was built leaves a plain folder behind: that is a
+    // drive without its medium.
+    if (mountPoint != "/") {
+        const auto mounts = parseMountInfo(readMountInfo());
+        if (std::none_of(mounts.begin(), mounts.end(),
+                         [&](const MountEntry& m) { return m.mountPoint == mountPoint; }))
+            raiseError(ENOMEDIUM);
+    }
+    const Path remembered = driveFolder(mountPoint);
+    try {
+        setCurrentFolder(remembered);
+    } catch (const EInOutError&) {
+        if (remembered == mountPoint)
+            throw;
+        setCurrentFolder(mountPoint);
+    }
 }
 
 }  // namespace sys

@@ -58,7 +58,7 @@ int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsi
     AnswerBox box(icon, caption, text,
                   yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, owner, yesNo);
     box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
-    if (owner) {
+    if (owner || (type & MB_TASKMODAL)) {
         box.setWindowModality(Qt::ApplicationModal);
         box.exec();
         return answerOf(box.standardButton(box.clickedButton()));

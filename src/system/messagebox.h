@@ -11,15 +11,16 @@ namespace sys {
 constexpr unsigned MB_OK = 0;
 constexpr unsigned MB_YESNO = 4;
 constexpr unsigned MB_ICONERROR = 16;
+constexpr unsigned MB_TASKMODAL = 0x2000;  // application-modal even without an owner
 constexpr int IDOK = 1;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
 // Shows a message box and returns the answer (IDOK, IDYES, IDNO).
-// With an owner the box is application-modal: the other windows take no input while it is up.
-// Without one, no window is disabled; the call waits for the answer in a local event loop,
-// so other windows stay usable and may open further boxes. A box whose buttons hold no
-// negative answer besides its own (Yes/No) cannot be dismissed by Esc or its close button.
+// With an owner, or with MB_TASKMODAL, the box is application-modal: the other windows take no
+// input while it is up. Without one, no window is disabled; the call waits for the answer in a
+// local event loop, so other windows stay usable and may open further boxes. A box whose buttons
+// hold no negative answer besides its own (Yes/No) cannot be dismissed by Esc or its close button.
 // If the application quits while the box is up, the answer is 0.
 int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned type);
 

@@ -1,0 +1,48 @@
+// Answers the message boxes that a test's actions open, and records what they said.
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+struct SeenBox {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon;
+    bool applicationModal;
+};
+
+class BoxAnswerer {
+  public:
+    // `answer` picks the button to click for each box; by default its default button.
+    explicit BoxAnswerer(std::function<QMessageBox::StandardButton(const SeenBox&)> answer = {})
+        : answer_(std::move(answer)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start(5);
+    }
+    const std::vector<SeenBox>& seen() const { return seen_; }
+    void clear() { seen_.clear(); }
+
+  private:
+    void poll() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible() || box->property("answered").toBool())
+                continue;
+            box->setProperty("answered", true);
+            SeenBox s{box->windowTitle(), box->text(), box->icon(),
+                      box->windowModality() == Qt::ApplicationModal};
+            seen_.push_back(s);
+            QAbstractButton* b = answer_ ? box->button(answer_(s)) : box->defaultButton();
+            if (!b)
+                b = box->buttons().value(0);
+            QTimer::singleShot(0, b, [b] { b->click(); });
+        }
+    }
+    std::function<QMessageBox::StandardButton(const SeenBox&)> answer_;
+    std::vector<SeenBox> seen_;
+    QTimer timer_;
+};

@@ -1,0 +1,21 @@
+// The window's tests run in-process on the offscreen platform, in a folder of their own. As
+// root, a tmpfs is mounted first, so that the drive table (read once per process) holds a
+// second drive to walk to.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include "application.h"
+#include "widgets/world.h"
+
+World* world = nullptr;
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    World w;
+    world = &w;
+    TApplication app(argc, argv);
+    const int rc = RUN_ALL_TESTS();
+    world = nullptr;
+    return rc;
+}

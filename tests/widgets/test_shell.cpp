@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <cerrno>
+#include <stdexcept>
+
+#include "application.h"
+#include "button.h"
+#include "errors.h"
+#include "form.h"
+#include "support/boxes.h"
+
+namespace {
+
+// A form whose handler fails, bound by name like the program's own.
+class FailingForm : public TForm {
+    Q_OBJECT
+  public:
+    explicit FailingForm(const char* handler) {
+        Button1 = new TButton(this);
+        Button1->setObjectName("Button1");
+        Button1->setProperty("OnClick", QString::fromLatin1(handler));
+        Loaded();
+        show();
+    }
+    TButton* Button1;
+    int clicks = 0;
+
+  public slots:
+    void Boom(QObject* /*Sender*/) {
+        ++clicks;
+        throw sys::EInOutError(EACCES);
+    }
+};
+
+// A control whose own event handling fails, outside any component's guard.
+class FailingWidget : public QWidget {
+  protected:
+    void keyPressEvent(QKeyEvent*) override { throw std::runtime_error("Key handling failed!"); }
+};
+
+}  // namespace
+
+TEST(ErrorBox, AnExceptionFromAHandlerIsShownOnceAndTheLoopGoesOn) {
+    BoxAnswerer boxes;
+    FailingForm form("Boom");
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.seen()[0].text, "File access denied.");
+    EXPECT_EQ(boxes.seen()[0].caption, Application->Title());
+    EXPECT_EQ(boxes.seen()[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(boxes.seen()[0].applicationModal);
+
+    bool later = false;
+    QTimer::singleShot(0, [&] { later = true; });
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    EXPECT_EQ(form.clicks, 2);
+    EXPECT_EQ(boxes.seen().size(), 2u);
+    QTRY_VERIFY(later);
+    form.AllowClose();
+}
+
+TEST(ErrorBox, AnExceptionEscapingAnyEventIsCaughtAtTheApplication) {
+    BoxAnswerer boxes;
+    FailingWidget w;
+    w.show();
+    QTest::keyClick(&w, Qt::Key_A);
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.seen()[0].text, "Key handling failed!");  // "!" is below "."
+}
+
+TEST(FormDefinition, AHandlerThatDoesNotExistFailsTheConstruction) {
+    EXPECT_THROW(FailingForm("Missing"), std::runtime_error);
+}
+
+#include "test_shell.moc"

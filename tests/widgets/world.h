@@ -1,0 +1,29 @@
+// The folders and the second drive the window's tests walk through.
+#pragma once
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include "support/fixture.h"
+
+struct World {
+    World() {
+        fixture::makeDir(root / "start");
+        fixture::makeDir(volume);
+        if (geteuid() == 0 && mount("launch-test", volume.c_str(), "tmpfs", 0, "size=4m") == 0)
+            mounted = true;
+        if (chdir((root / "start").c_str()) != 0)
+            throw std::runtime_error("chdir");
+    }
+    ~World() {
+        if (chdir("/") != 0) {
+        }
+        if (mounted)
+            umount2(volume.c_str(), MNT_DETACH);
+    }
+    fixture::TempDir root;
+    std::string volume = root / "volume";
+    bool mounted = false;
+};
+
+extern World* world;
