@@ -123,34 +123,27 @@ void TForm::Loaded() {
 
 bool TForm::CloseQuery() {
     bool canClose = true;
-    ++queriesRunning_;
-    try {
-        emit OnCloseQuery(this, canClose);
-    } catch (...) {
-        --queriesRunning_;
-        throw;
-    }
-    --queriesRunning_;
+    emit OnCloseQuery(this, canClose);
     return canClose;
 }
 
 void TForm::closeEvent(QCloseEvent* event) {
+    if (closeAllowed_) {
+        event->accept();
+        if (Application && Application->MainForm() == this)
+            Application->Terminate();
+        return;
+    }
+    // Ask from the event loop rather than inside this close: the question waits for its answer
+    // in a loop of its own, and further close requests must reach the window meanwhile (each
+    // asks in a box of its own).
     event->ignore();
-    if (!closeAllowed_) {
-        QPointer<TForm> self(this);
+    QTimer::singleShot(0, this, [this] {
         bool canClose = false;
         guarded([&] { canClose = CloseQuery(); });
-        if (!self || !canClose)
+        if (!canClose)
             return;
         closeAllowed_ = true;
-        if (queriesRunning_ > 0) {
-            // An earlier close query is still waiting for its answer further up the stack:
-            // close from the event loop, once this handling has returned.
-            QTimer::singleShot(0, this, &QWidget::close);
-            return;
-        }
-    }
-    event->accept();
-    if (Application && Application->MainForm() == this)
-        Application->Terminate();
+        close();
+    });
 }

@@ -32,5 +32,4 @@ class TForm : public QWidget {
     void bindEvents(QObject* sender);
 
     bool closeAllowed_ = false;
-    int queriesRunning_ = 0;
 };

@@ -30,7 +30,7 @@ using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
 // The shell's own report of a failed request, shown once the request's caller has returned.
 void reportLater(QWidget* owner, const Path& file, const QString& reason) {
     QPointer<QWidget> guard(owner);
-    const QString name = displayName(file);
+    const QString name = displayName(std::string_view(file).substr(file.rfind('/') + 1));
     QTimer::singleShot(0, [guard, name, reason] {
         auto* box = new QMessageBox(QMessageBox::Warning, name,
                                     QStringLiteral("Could not open \"%1\".\n%2").arg(name, reason),

@@ -1,0 +1,188 @@
+"""Drives the real built launcher under a private virtual display with a window manager.
+
+Each test file gets its own Xvfb and openbox, so the files can run side by side. Keys and clicks
+go through xdotool; what the program did is read from outside: its windows, its current folder
+(/proc/PID/cwd), its children, and the files that started programs write.
+"""
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+BIN = os.environ.get("LAUNCH_BIN", "")
+CAPTION = "Я ФышЛЕМ"
+
+
+def wait_for(predicate, timeout=10.0, what="condition"):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise AssertionError("timed out waiting for " + what)
+
+
+class Display:
+    """A private X server with openbox on it."""
+
+    def __init__(self):
+        n = 200 + os.getpid() % 500
+        while os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n):
+            n += 1
+        self.name = ":%d" % n
+        self.xvfb = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: os.path.exists("/tmp/.X11-unix/X%d" % n), what="Xvfb")
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").find("window id") >= 0,
+                 what="openbox")
+
+    def run(self, *args, check=False):
+        p = subprocess.run(list(args), env=self.env, capture_output=True, text=True, errors="replace")
+        if check and p.returncode != 0:
+            raise AssertionError("%s failed: %s" % (args, p.stderr))
+        return p.stdout
+
+    def close(self):
+        for p in (self.wm, self.xvfb):
+            p.terminate()
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+
+
+class Launcher:
+    """The launcher process and its windows."""
+
+    def __init__(self, display, cwd, env=None, binary=None):
+        self.display = display
+        self.env = dict(display.env, **(env or {}))
+        self.proc = subprocess.Popen([binary or BIN], cwd=cwd, env=self.env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = wait_for(lambda: self.find(CAPTION), what="the launcher's window")[0]
+        self.activate(self.window)
+        time.sleep(0.3)
+
+    def find(self, name):
+        """Visible windows of this process whose title is exactly `name`."""
+        out = self.display.run("xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid), "--name", "")
+        found = []
+        for wid in out.split():
+            if self.display.run("xdotool", "getwindowname", wid).rstrip("\n") == name:
+                found.append(wid)
+        return found
+
+    def wait_window(self, name, count=1, timeout=10.0):
+        return wait_for(lambda: (lambda w: w if len(w) >= count else None)(self.find(name)), timeout,
+                        "window %r" % name)
+
+    def activate(self, wid):
+        self.display.run("xdotool", "windowactivate", "--sync", wid)
+
+    def geometry(self, wid=None):
+        """Client area's absolute (x, y, width, height)."""
+        info = self.display.run("xwininfo", "-id", wid or self.window)
+        val = {}
+        for line in info.splitlines():
+            line = line.strip()
+            for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
+                if line.startswith(key + ":"):
+                    val[key] = int(line.split(":")[1])
+        return (val["Absolute upper-left X"], val["Absolute upper-left Y"], val["Width"], val["Height"])
+
+    def click(self, x, y, repeat=1):
+        gx, gy, _, _ = self.geometry()
+        self.display.run("xdotool", "mousemove", "--sync", str(gx + x), str(gy + y))
+        self.display.run("xdotool", "click", "--repeat", str(repeat), "--delay", "80", "1")
+        time.sleep(0.2)
+
+    def key(self, *keys, wid=None):
+        if wid:
+            self.activate(wid)
+        for k in keys:
+            self.display.run("xdotool", "key", "--clearmodifiers", k)
+            time.sleep(0.08)
+        time.sleep(0.2)
+
+    def pixel(self, x, y):
+        gx, gy, _, _ = self.geometry()
+        out = self.display.run("import", "-window", "root", "-crop", "1x1+%d+%d" % (gx + x, gy + y), "-depth", "8", "txt:-")
+        rgb = out.splitlines()[-1].split("(")[1].split(")")[0].split(",")[:3]
+        return tuple(int(float(c)) for c in rgb)
+
+    def cwd(self):
+        """The process's current folder, as bytes."""
+        return os.readlink(b"/proc/%d/cwd" % self.proc.pid)
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def zombies(self):
+        """Children of the launcher that have ended but were never reaped."""
+        found = []
+        for pid in os.listdir("/proc"):
+            if not pid.isdigit():
+                continue
+            try:
+                with open("/proc/%s/stat" % pid) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if fields[0] == "Z" and int(fields[1]) == self.proc.pid:
+                found.append(int(pid))
+        return found
+
+    def stop(self):
+        if self.alive():
+            self.proc.send_signal(signal.SIGKILL)
+        self.proc.wait(10)
+
+
+class LauncherTest(unittest.TestCase):
+    """A display for the whole file; a fresh temporary folder for each test."""
+
+    @classmethod
+    def setUpClass(cls):
+        if not BIN or not os.access(BIN, os.X_OK):
+            raise unittest.SkipTest("LAUNCH_BIN does not name the built program")
+        cls.display = Display()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.display.close()
+
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="launch-e2e-")
+        os.chmod(self.tmp, 0o755)
+        self.launchers = []
+
+    def tearDown(self):
+        for l in self.launchers:
+            l.stop()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def start(self, cwd=None, env=None, binary=None):
+        l = Launcher(self.display, cwd or self.tmp, env, binary)
+        self.launchers.append(l)
+        return l
+
+    def path(self, *names):
+        return os.path.join(self.tmp, *names)
+
+
+# Places in the window's client area (the stored layout at 13-pixel text).
+FILE_LIST_EMPTY = (400, 160)   # below the rows of a short list
+RUN_BUTTON = (220, 236)
+CLOSE_CAPTION = "Ты уже закончил?"
+
+
+def close_request(launcher):
+    """Alt+F4 on the main window: the window manager's close request."""
+    launcher.key("alt+F4", wid=launcher.window)

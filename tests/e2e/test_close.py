@@ -1,0 +1,55 @@
+"""The close question: its texts, that only Yes or No answer it, and that it has no owner."""
+import time
+import unittest
+
+from harness import CLOSE_CAPTION, LauncherTest, close_request, wait_for
+
+
+class CloseTest(LauncherTest):
+    def test_no_keeps_the_program_running_where_it_was(self):
+        l = self.start()
+        folder = l.cwd()
+        close_request(l)
+        box = l.wait_window(CLOSE_CAPTION)[0]
+        l.key("Escape", wid=box)       # no Cancel button: Esc does not answer it
+        l.key("alt+F4", wid=box)       # nor does closing the box
+        self.assertEqual(len(l.find(CLOSE_CAPTION)), 1)
+        l.key("alt+n", wid=box)        # No
+        wait_for(lambda: not l.find(CLOSE_CAPTION), what="the question to go")
+        time.sleep(0.3)
+        self.assertTrue(l.alive())
+        self.assertEqual(l.cwd(), folder)
+        self.assertEqual(len(l.find("Я ФышЛЕМ")), 1)
+
+    def test_a_second_close_request_asks_again_in_a_second_box(self):
+        l = self.start()
+        close_request(l)
+        first = l.wait_window(CLOSE_CAPTION)[0]
+        close_request(l)               # the main window is not disabled by the box
+        boxes = l.wait_window(CLOSE_CAPTION, count=2)
+        second = [b for b in boxes if b != first][0]
+        l.key("alt+n", wid=second)
+        wait_for(lambda: len(l.find(CLOSE_CAPTION)) == 1, what="the second box to go")
+        self.assertTrue(l.alive())
+        l.key("alt+n", wid=first)
+        wait_for(lambda: not l.find(CLOSE_CAPTION), what="the first box to go")
+        time.sleep(0.3)
+        self.assertTrue(l.alive())
+        # And asked afresh: this time Yes.
+        close_request(l)
+        box = l.wait_window(CLOSE_CAPTION)[0]
+        l.key("alt+y", wid=box)
+        self.assertEqual(l.proc.wait(10), 0)
+
+    def test_yes_on_the_inner_box_ends_the_program(self):
+        l = self.start()
+        close_request(l)
+        first = l.wait_window(CLOSE_CAPTION)[0]
+        close_request(l)
+        second = [b for b in l.wait_window(CLOSE_CAPTION, count=2) if b != first][0]
+        l.key("alt+y", wid=second)
+        self.assertEqual(l.proc.wait(10), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,63 @@
+"""The real window: caption, fixed size, colour, the title, the close question and exit code."""
+import os
+import shutil
+import time
+import unittest
+
+from harness import (CAPTION, CLOSE_CAPTION, FILE_LIST_EMPTY, RUN_BUTTON, LauncherTest, close_request,
+                     wait_for)
+
+
+class WindowTest(LauncherTest):
+    def test_fixed_cream_window_with_its_caption(self):
+        l = self.start()
+        x, y, w, h = l.geometry()
+        self.assertEqual((w, h), (600, 500))
+        actions = l.display.run("xprop", "-id", l.window, "_NET_WM_ALLOWED_ACTIONS")
+        self.assertNotIn("MAXIMIZE", actions)
+        self.assertNotIn("_NET_WM_ACTION_RESIZE", actions)
+        self.assertIn("MINIMIZE", actions)
+        l.display.run("xdotool", "windowsize", "--sync", l.window, "800", "700")
+        time.sleep(0.3)
+        self.assertEqual(l.geometry()[2:], (600, 500))
+        self.assertEqual(l.pixel(400, 400), (255, 251, 240))
+        self.assertEqual(l.cwd(), os.fsencode(os.path.realpath(self.tmp)))
+
+    def test_yes_to_the_close_question_ends_with_code_0(self):
+        l = self.start()
+        close_request(l)
+        box = l.wait_window(CLOSE_CAPTION)[0]
+        l.key("Return", wid=box)  # Yes is the default button
+        self.assertEqual(l.proc.wait(10), 0)
+
+    def test_the_title_comes_from_the_executable_name(self):
+        upper = self.path("UPPER.EXE")
+        shutil.copy(os.environ["LAUNCH_BIN"], upper)
+        l = self.start(binary=upper)
+        l.click(*RUN_BUTTON)  # nothing selected
+        box = l.wait_window("Upper")[0]
+        l.key("Escape", wid=box)
+        wait_for(lambda: not l.find("Upper"), what="the box to close")
+        self.assertTrue(l.alive())
+
+    def test_minimising_and_restoring_keeps_the_focus(self):
+        l = self.start()
+        l.click(*FILE_LIST_EMPTY)  # focus to the file list
+        l.display.run("xdotool", "windowminimize", "--sync", l.window)
+        time.sleep(0.3)
+        l.display.run("xdotool", "windowactivate", "--sync", l.window)
+        time.sleep(0.3)
+        l.key("Return")  # Enter in the file list does nothing, on the drive selector no box either
+        l.key("Tab")     # focus moves on from the file list to "Run"
+        l.key("Return")
+        box = l.wait_window(_title(l))[0]  # "файл не выбран": the focus was on the file list
+        l.key("Return", wid=box)
+
+
+def _title(l):
+    name = os.path.basename(l.proc.args[0]).split(".")[0]
+    return name[:1] + name[1:].lower()
+
+
+if __name__ == "__main__":
+    unittest.main()
