@@ -42,7 +42,7 @@ class DirEntriesModel : public QAbstractListModel {
             case Qt::DisplayRole:
                 return text(i);
             case Qt::DecorationRole:
-                return glyphs_[static_cast<int>(entries_->role(i))];
+                return folderGlyph(entries_->role(i));
             case kIndentRole:
                 return entries_->indent(i);
             default:
@@ -53,8 +53,6 @@ class DirEntriesModel : public QAbstractListModel {
   private:
     const dirtree::Entries* entries_ = nullptr;
     bool lowerCase_ = false;
-    QIcon glyphs_[3] = {folderGlyph(dirtree::Role::Path), folderGlyph(dirtree::Role::Current),
-                        folderGlyph(dirtree::Role::Subfolder)};
 };
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent)

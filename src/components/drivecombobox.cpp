@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include "application.h"
 #include "directorylistbox.h"
@@ -42,8 +43,13 @@ void TDriveComboBox::CreateWnd() {
     texts_.clear();
     for (const sys::Drive& d : drives_) {
         texts_.push_back(sys::driveText(d));
-        addItem(driveGlyph(d.type), sys::displayName(texts_.back()));
+        addItem(sys::displayName(texts_.back()));
     }
+    // The glyphs once the window is up: looking up the icon theme need not delay it.
+    QTimer::singleShot(0, this, [this] {
+        for (std::size_t i = 0; i < drives_.size(); ++i)
+            setItemIcon(static_cast<int>(i), driveGlyph(drives_[i].type));
+    });
     setCurrentIndex(-1);
     SetDrive(drive_);
 }

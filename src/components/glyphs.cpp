@@ -10,9 +10,7 @@ QIcon themed(const char* name, QStyle::StandardPixmap fallback) {
                             QApplication::style()->standardIcon(fallback));
 }
 
-}  // namespace
-
-QIcon driveGlyph(sys::DriveType type) {
+QIcon loadDriveGlyph(sys::DriveType type) {
     switch (type) {
         case sys::DriveType::Removable:
             return themed("drive-removable-media", QStyle::SP_DriveFDIcon);
@@ -28,7 +26,7 @@ QIcon driveGlyph(sys::DriveType type) {
     return themed("drive-harddisk", QStyle::SP_DriveHDIcon);
 }
 
-QIcon folderGlyph(dirtree::Role role) {
+QIcon loadFolderGlyph(dirtree::Role role) {
     switch (role) {
         case dirtree::Role::Path:
             return themed("folder-open", QStyle::SP_DirOpenIcon);
@@ -38,4 +36,23 @@ QIcon folderGlyph(dirtree::Role role) {
             break;
     }
     return themed("folder", QStyle::SP_DirClosedIcon);
+}
+
+}  // namespace
+
+// Looking the theme up is slow the first time: done on first use, then kept.
+QIcon driveGlyph(sys::DriveType type) {
+    static QIcon glyphs[5];
+    QIcon& g = glyphs[static_cast<int>(type)];
+    if (g.isNull())
+        g = loadDriveGlyph(type);
+    return g;
+}
+
+QIcon folderGlyph(dirtree::Role role) {
+    static QIcon glyphs[3];
+    QIcon& g = glyphs[static_cast<int>(role)];
+    if (g.isNull())
+        g = loadFolderGlyph(role);
+    return g;
 }

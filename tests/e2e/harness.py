@@ -99,7 +99,9 @@ class Launcher:
 
     def click(self, x, y, repeat=1):
         gx, gy, _, _ = self.geometry()
-        self.display.run("xdotool", "mousemove", "--sync", str(gx + x), str(gy + y))
+        # Not --sync: it waits for a movement that never comes when the pointer is there already.
+        self.display.run("xdotool", "mousemove", str(gx + x), str(gy + y))
+        time.sleep(0.05)
         self.display.run("xdotool", "click", "--repeat", str(repeat), "--delay", "80", "1")
         time.sleep(0.2)
 

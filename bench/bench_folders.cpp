@@ -1,0 +1,81 @@
+// Rebuilding the folder list for a folder of 100,000 subfolders beside `ls -1 -p` (which, like
+// the rebuild, finds the type of every entry; `ls -1 -d */` cannot run there: 100,000 names
+// exceed the argument-list limit), and building
+// the volume list from a 2,000-line mount table.
+#include <QCoreApplication>
+#include <cstdio>
+#include <string>
+
+#include "common.h"
+#include "dirtree.h"
+#include "drives.h"
+
+namespace {
+
+std::string syntheticMountInfo(int lines) {
+    std::string text = "1 0 254:0 / / rw,relatime - ext4 /dev/vda rw\n";
+    for (int i = 2; i <= lines; ++i) {
+        const std::string n = std::to_string(i);
+        switch (i % 4) {
+            case 0:  // a network share that may hang: never touched while building
+                text += n + " 1 0:" + n + " / /net/share" + n + " rw - nfs4 server" + n +
+                        ":/export rw\n";
+                break;
+            case 1:
+                text += n + " 1 0:" + n + " / /var/lib/docker/overlay2/" + n +
+                        "/merged rw - overlay overlay rw,lowerdir=/l\n";
+                break;
+            case 2:
+                text += n + " 1 0:" + n + " / /run/user/" + n + " rw - tmpfs tmpfs rw\n";
+                break;
+            default:
+                text += n + " 1 8:" + n + " / /media/disk\\040" + n + " rw - ext4 /dev/sd" + n +
+                        " rw\n";
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    {
+        bench::Folder folder("folders");
+        bench::makeFolders(folder.path(), 100000);
+        const double rebuild = bench::timeMs(5, [&] {
+            const dirtree::Entries e(folder.path(), dirtree::readSubfolders(folder.path()));
+            if (e.size() < 100000)
+                std::printf("short listing!\n");
+        });
+        const double ls =
+            bench::timeMs(5, [&] { bench::shell("ls -1 -p >/dev/null", folder.path()); });
+        std::printf(
+            "folder list, 100,000 subfolders: rebuild %.1f ms, ls -1 -p %.1f ms, ratio %.2f "
+            "(goal: 1.5 at most)\n",
+            rebuild, ls, rebuild / ls);
+    }
+    {
+        const std::string text = syntheticMountInfo(2000);
+        int remoteProbes = 0;
+        sys::DriveProbe probe = sys::linuxDriveProbe();
+        const auto counting = [&](auto inner) {
+            return [&remoteProbes, inner](const sys::MountEntry& m) {
+                if (m.fsType == "nfs4")
+                    ++remoteProbes;
+                return inner(m);
+            };
+        };
+        probe.isRemovable = counting(probe.isRemovable);
+        probe.isReachableFolder = counting(probe.isReachableFolder);
+        probe.label = counting(probe.label);
+        std::size_t count = 0;
+        const double build = bench::timeMs(
+            9, [&] { count = sys::drivesFromMounts(sys::parseMountInfo(text), probe).size(); });
+        std::printf(
+            "volume list, 2,000 mounts: %.2f ms, %.3f ms per 100 mounts (goal: under 1), "
+            "%zu drives, %d calls on remote mounts (goal: 0)\n",
+            build, build / 20.0, count, remoteProbes);
+    }
+    return 0;
+}
