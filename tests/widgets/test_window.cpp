@@ -95,6 +95,27 @@ TEST_F(WindowTest, TheDefinitionBuildsTheWholeWindow) {
     }
 }
 
+TEST_F(WindowTest, EveryControlHasAnAccessibleName) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             form_->DriveComboBox1, form_->DirectoryListBox1, form_->FileListBox1, form_->Button1})
+        EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+}
+
+TEST_F(WindowTest, TheCloseQuestionHasNoOwnerAndNoKeepsEverything) {
+    BoxAnswerer boxes([](const SeenBox&) { return QMessageBox::No; });
+    form_->FileListBox1->SetItemIndex(1);
+    form_->close();
+    QTRY_COMPARE(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Ты точно Этого хочешь?"));
+    EXPECT_EQ(boxes.seen()[0].caption, QStringLiteral("Ты уже закончил?"));
+    EXPECT_EQ(boxes.seen()[0].icon, QMessageBox::NoIcon);
+    EXPECT_FALSE(boxes.seen()[0].applicationModal);  // the window stays usable meanwhile
+    QTest::qWait(50);
+    EXPECT_TRUE(form_->isVisible());
+    EXPECT_EQ(form_->FileListBox1->FileName(), dir_ + "/beta.txt");
+    expectShowing(dir_);
+}
+
 TEST_F(WindowTest, TheButtonTakesEnterAndPassesArrowsOn) {
     TForm1& f = *form_;
     BoxAnswerer boxes;
@@ -195,6 +216,14 @@ TEST_F(WindowTest, DrivesAndTheFolderLastShownOnEach) {
     drives.setCurrentIndex(root);
     emit drives.activated(root);
     expectShowing(dir_);  // back where "/" was left
+
+    // Typing an entry's beginning in the selector goes to that drive.
+    drives.setFocus();
+    QTest::keyClicks(&drives, QString::fromStdString(world->volume));
+    expectShowing(world->volume);
+    drives.setCurrentIndex(root);
+    emit drives.activated(root);
+    expectShowing(dir_);
 
     // Walking into the volume through the folder list switches the selector with it.
     activateEntry(static_cast<int>(form_->DirectoryListBox1->Entries().currentIndex()) - 1);
