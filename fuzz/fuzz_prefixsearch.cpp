@@ -1,0 +1,31 @@
+// The prefix search on arbitrary entries (any bytes) and keystrokes, both variants.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "prefixsearch.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Layout: entries separated by 0x00 up to a 0x01 byte, then keystrokes as (char, delay) pairs.
+    std::vector<std::string> entries(1);
+    std::size_t i = 0;
+    for (; i < size && data[i] != 0x01; ++i) {
+        if (data[i] == 0x00)
+            entries.emplace_back();
+        else
+            entries.back().push_back(static_cast<char>(data[i]));
+    }
+    const SearchEntries list{entries.size(),
+                             [&](std::size_t k) { return std::string_view(entries[k]); }};
+    PrefixSearch inList, inDropDown;
+    std::int64_t ms = 0;
+    for (++i; i + 1 < size; i += 2) {
+        const char32_t ch = data[i] < 0x80 ? data[i] : 0x400 + data[i];  // some non-ASCII too
+        ms += data[i + 1] * 4;
+        for (const SearchResult& r :
+             {inList.typeInList(ch, ms, list), inDropDown.typeInDropDown(ch, ms, list)})
+            if (r.select && *r.select >= entries.size()) __builtin_trap();
+    }
+    return 0;
+}
