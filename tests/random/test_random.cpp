@@ -1,0 +1,223 @@
+// Seeded random use of the real window on a hostile folder tree: clicks, double-clicks and keys
+// across the four controls and the message boxes, with opened files going to a recording
+// handler. After every step the program must be alive and consistent: the folder on show is the
+// process's current folder in every control, no child is left a zombie, memory stays bounded.
+// A failure prints the seed and the step; LAUNCH_SEED=<seed> replays it.
+#include <dirent.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QListView>
+#include <QTest>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <set>
+
+#include "Unit1.h"
+#include "application.h"
+#include "support/boxes.h"
+#include "support/hostile.h"
+
+namespace {
+
+std::string processFolder() {
+    std::string link(8192, '\0');
+    const ssize_t n = readlink("/proc/self/cwd", link.data(), link.size());
+    link.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    const std::string deleted = " (deleted)";
+    if (link.size() > deleted.size() &&
+        link.compare(link.size() - deleted.size(), deleted.size(), deleted) == 0)
+        link.resize(link.size() - deleted.size());
+    return link;
+}
+
+std::vector<int> zombieChildren() {
+    std::vector<int> found;
+    std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
+    while (dirent* e = readdir(proc.get())) {
+        if (e->d_name[0] < '0' || e->d_name[0] > '9')
+            continue;
+        std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t paren = line.rfind(')');
+        if (paren == std::string::npos)
+            continue;
+        char state = 0;
+        int ppid = 0;
+        if (std::sscanf(line.c_str() + paren + 1, " %c %d", &state, &ppid) == 2 && state == 'Z' &&
+            ppid == getpid())
+            found.push_back(std::atoi(e->d_name));
+    }
+    return found;
+}
+
+long residentMiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE) / (1024 * 1024);
+}
+
+}  // namespace
+
+extern std::string gTreeRoot;
+extern std::string gRecordLog;
+
+TEST(RandomUse, StaysAliveAndConsistent) {
+    const char* seedText = std::getenv("LAUNCH_SEED");
+    const unsigned seed = seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10))
+                                   : static_cast<unsigned>(std::random_device{}());
+    const int steps = std::getenv("LAUNCH_STEPS") ? std::atoi(std::getenv("LAUNCH_STEPS")) : 400;
+    std::printf("random use: seed %u (replay with LAUNCH_SEED=%u), %d steps\n", seed, seed, steps);
+    std::mt19937 rng(seed);
+    const auto chance = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+
+    BoxAnswerer boxes([&](const SeenBox& box) {
+        return box.caption == QStringLiteral("Ты уже закончил?") && chance(3) == 0
+                   ? QMessageBox::Yes
+               : box.caption == QStringLiteral("Ты уже закончил?") ? QMessageBox::No
+                                                                   : QMessageBox::Ok;
+    });
+    ASSERT_EQ(chdir((gTreeRoot + "/names").c_str()), 0);
+    std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
+    std::multiset<std::string> opened;  // paths handed to the recording handler
+    const auto started = std::chrono::steady_clock::now();
+
+    for (int step = 0; step < steps; ++step) {
+        if (std::chrono::steady_clock::now() - started > std::chrono::seconds(120))
+            break;
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(step));
+        if (!form->isVisible()) {  // a Yes to the close question: start afresh
+            form.reset();
+            form = std::make_unique<TForm1>();
+        }
+        TDirectoryListBox& dirs = *form->DirectoryListBox1;
+        TFileListBox& files = *form->FileListBox1;
+        const auto rowPoint = [](QListView& view, int row) {
+            const QRect r = view.visualRect(view.model()->index(row, 0));
+            return r.isValid() ? r.center() : QPoint(10, 10);
+        };
+        switch (chance(12)) {
+            case 0:
+            case 1: {  // walk: highlight an entry of the folder list and enter it
+                const int row = chance(static_cast<int>(dirs.Entries().size()));
+                dirs.SetItemIndex(row);
+                if (chance(2))
+                    QTest::keyClick(&dirs, Qt::Key_Return);
+                else
+                    QTest::mouseDClick(dirs.viewport(), Qt::LeftButton, {}, rowPoint(dirs, row));
+                break;
+            }
+            case 2: {
+                static const Qt::Key keys[] = {Qt::Key_Up,  Qt::Key_Down,     Qt::Key_Home,
+                                               Qt::Key_End, Qt::Key_PageDown, Qt::Key_A,
+                                               Qt::Key_D,   Qt::Key_Backspace};
+                QTest::keyClick(&dirs, keys[chance(8)]);
+                break;
+            }
+            case 3:
+            case 4:
+                if (files.Count() > 0) {
+                    const int row = chance(static_cast<int>(files.Count()));
+                    files.scrollTo(files.model()->index(row, 0));
+                    QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, rowPoint(files, row));
+                }
+                break;
+            case 5: {
+                static const Qt::Key keys[] = {Qt::Key_Down,   Qt::Key_Up,     Qt::Key_End,
+                                               Qt::Key_C,      Qt::Key_Dollar, Qt::Key_Return,
+                                               Qt::Key_Escape, Qt::Key_I};
+                QTest::keyClick(&files, keys[chance(8)]);
+                break;
+            }
+            case 6:
+            case 7: {  // open: a double-click in the file list (its first click selects), or "Run"
+                // Only inside the tree: elsewhere a random file could be a program of the
+                // machine's.
+                if (files.Directory().rfind(gTreeRoot, 0) != 0) {
+                    static const char* places[] = {
+                        "/names",      "/special",      "/closed", "/deep",
+                        "/many files", "/many folders", "/doomed", ""};
+                    guarded([&] { dirs.SetDirectory(gTreeRoot + places[chance(8)]); });
+                    break;
+                }
+                if (chance(2))
+                    QTest::mouseDClick(files.viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+                else
+                    QTest::mouseClick(form->Button1, Qt::LeftButton);
+                const std::string path = files.FileName();  // what was opened
+                if (!path.empty())
+                    opened.insert(path);
+                break;
+            }
+            case 8: {
+                auto& drives = *form->DriveComboBox1;
+                const int i = chance(drives.count());
+                drives.setCurrentIndex(i);
+                emit drives.activated(i);
+                break;
+            }
+            case 9:
+                QTest::keyClick(
+                    QApplication::focusWidget() ? QApplication::focusWidget() : form.get(),
+                    chance(2) ? Qt::Key_Tab : Qt::Key_Right);
+                break;
+            case 10:
+                form->close();
+                break;
+            case 11: {  // the folder on show, or one on the way, goes away or is renamed
+                const std::string doomed = gTreeRoot + "/doomed", moved = gTreeRoot + "/moved";
+                if (chance(2)) {
+                    if (rename(doomed.c_str(), moved.c_str()) != 0)
+                        rename(moved.c_str(), doomed.c_str());
+                } else if (std::filesystem::exists(doomed)) {
+                    std::filesystem::remove_all(doomed);
+                } else {
+                    fixture::makeDir(doomed);
+                }
+                break;
+            }
+        }
+        QTest::qWait(chance(4) == 0 ? 30 : 2);
+        if (!form->isVisible())
+            continue;
+        // The folder on show is the process's folder. Its path may have gone stale only when the
+        // folder itself was renamed or deleted underneath (the process stays in it, by identity).
+        const std::string shown = form->DirectoryListBox1->Directory();
+        ASSERT_EQ(form->FileListBox1->Directory(), shown);
+        const bool movedUnderneath =
+            shown.rfind(gTreeRoot + "/doomed", 0) == 0 || shown.rfind(gTreeRoot + "/moved", 0) == 0;
+        if (!movedUnderneath) {
+            ASSERT_EQ(shown, processFolder());
+        }
+        ASSERT_EQ(zombieChildren(), std::vector<int>{});
+        ASSERT_LT(residentMiB(), 1024);
+    }
+    form->AllowClose();
+    form.reset();
+
+    // Every file opened reached the handler with its exact bytes (files it cannot open, such as
+    // those of other types, are reported by the shell and never reach it).
+    QTest::qWait(1500);
+    std::ifstream log(gRecordLog);
+    std::string line;
+    std::size_t records = 0;
+    while (std::getline(log, line)) {
+        ++records;
+        const std::string hex = line.substr(0, line.find(' '));
+        std::string path;
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+            path.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+        EXPECT_TRUE(opened.count(path)) << "the handler got a path nobody opened: " << hex;
+    }
+    if (!opened.empty()) {
+        EXPECT_GT(records, 0u) << "no request reached the handler";
+    }
+    std::printf(
+        "random use: %zu open requests, %zu reached the handler, %zu message boxes answered\n",
+        opened.size(), records, boxes.seen().size());
+}
