@@ -61,10 +61,13 @@ class Display:
 class Launcher:
     """The launcher process and its windows."""
 
-    def __init__(self, display, cwd, env=None, binary=None):
+    def __init__(self, display, cwd, env=None, binary=None, user=None):
         self.display = display
         self.env = dict(display.env, **(env or {}))
-        self.proc = subprocess.Popen([binary or BIN], cwd=cwd, env=self.env,
+        # As another user (`user`: a uid), for permissions that hold for real.
+        drop = (lambda: (os.setgroups([]), os.setresgid(user, user, user), os.setresuid(user, user, user))) \
+            if user is not None else None
+        self.proc = subprocess.Popen([binary or BIN], cwd=cwd, env=self.env, preexec_fn=drop,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.window = wait_for(lambda: self.find(CAPTION), what="the launcher's window")[0]
         self.activate(self.window)
@@ -170,8 +173,8 @@ class LauncherTest(unittest.TestCase):
             l.stop()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
-    def start(self, cwd=None, env=None, binary=None):
-        l = Launcher(self.display, cwd or self.tmp, env, binary)
+    def start(self, cwd=None, env=None, binary=None, user=None):
+        l = Launcher(self.display, cwd or self.tmp, env, binary, user)
         self.launchers.append(l)
         return l
 
