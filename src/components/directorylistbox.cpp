@@ -114,18 +114,33 @@ void TDirectoryListBox::SetDirectory(const sys::Path& folder) {
         return;
     // The new folder must be enterable before anything changes.
     sys::checkFolderEnterable(folder);
-    const sys::Path newDrive = driveOfFolder(folder);
-    if (driveCombo_ && newDrive != driveOfFolder(directory_)) {
-        changingFolder_ = true;
-        struct ClearMark {
-            bool& mark;
-            ~ClearMark() { mark = false; }
-        } clearMark{changingFolder_};
-        driveCombo_->SetDrive(newDrive);
+    const sys::Path previous = directory_;
+    try {
+        const sys::Path newDrive = driveOfFolder(folder);
+        if (driveCombo_ && newDrive != driveOfFolder(directory_)) {
+            changingFolder_ = true;
+            struct ClearMark {
+                bool& mark;
+                ~ClearMark() { mark = false; }
+            } clearMark{changingFolder_};
+            driveCombo_->SetDrive(newDrive);
+        }
+        if (sys::folderExists(directory_))
+            sys::setCurrentFolder(directory_);
+        sys::setCurrentFolder(folder);
+    } catch (...) {
+        // Gone since it was checked: everything stays on the folder on show.
+        directory_ = previous;
+        try {
+            if (sys::folderExists(previous))
+                sys::setCurrentFolder(previous);
+        } catch (const std::exception&) {
+            // The folder on show has gone as well: the process stays where it is.
+        }
+        if (driveCombo_)
+            driveCombo_->ShowDrive(driveOfFolder(previous));
+        throw;
     }
-    if (sys::folderExists(directory_))
-        sys::setCurrentFolder(directory_);
-    sys::setCurrentFolder(folder);
     directory_ = sys::currentFolder();
     rebuild();
     if (fileList_)

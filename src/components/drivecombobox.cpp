@@ -54,7 +54,8 @@ void TDriveComboBox::CreateWnd() {
     SetDrive(drive_);
 }
 
-void TDriveComboBox::selectEntry(const sys::Path& mountPoint) {
+void TDriveComboBox::ShowDrive(const sys::Path& mountPoint) {
+    drive_ = mountPoint;
     const QSignalBlocker blocker(this);
     int index = -1;
     for (std::size_t i = 0; i < drives_.size(); ++i)
@@ -66,15 +67,13 @@ void TDriveComboBox::selectEntry(const sys::Path& mountPoint) {
 void TDriveComboBox::SetDrive(const sys::Path& mountPoint) {
     if (currentIndex() >= 0 && mountPoint == drive_)
         return;
-    drive_ = mountPoint;
-    selectEntry(drive_);
+    ShowDrive(mountPoint);
     if (!dirList_)
         return;
     try {
         dirList_->ChangeDrive(drive_);
     } catch (...) {
-        drive_ = driveOfFolder(dirList_->Directory());
-        selectEntry(drive_);
+        ShowDrive(driveOfFolder(dirList_->Directory()));
         throw;
     }
 }

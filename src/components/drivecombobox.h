@@ -25,6 +25,9 @@ class TDriveComboBox : public QComboBox, public TControl {
     // on show, so the two always agree, and the error is raised.
     void SetDrive(const sys::Path& mountPoint);
 
+    // Selects a drive's entry without entering it.
+    void ShowDrive(const sys::Path& mountPoint);
+
     const std::vector<sys::Drive>& Drives() const { return drives_; }
     TDirectoryListBox* DirList() const { return dirList_; }
 
@@ -36,7 +39,6 @@ class TDriveComboBox : public QComboBox, public TControl {
 
   private:
     void pick(int index);
-    void selectEntry(const sys::Path& mountPoint);
 
     std::vector<sys::Drive> drives_;
     std::vector<std::string> texts_;

@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QMetaMethod>
-#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <stdexcept>
