@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "application.h"
+#include "busycursor.h"
 #include "button.h"
 #include "errors.h"
 #include "form.h"
@@ -71,6 +72,23 @@ TEST(ErrorBox, AnExceptionEscapingAnyEventIsCaughtAtTheApplication) {
 
 TEST(FormDefinition, AHandlerThatDoesNotExistFailsTheConstruction) {
     EXPECT_THROW(FailingForm("Missing"), std::runtime_error);
+}
+
+TEST(BusyCursor, IsShownOnlyOnceEngagedAndAlwaysPutBack) {
+    {
+        BusyCursor idle;  // a short fill never engages it
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    try {
+        BusyCursor busy;
+        busy.engage();
+        busy.engage();
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        throw sys::EInOutError(EIO);  // the fill fails half-way
+    } catch (const sys::EInOutError&) {
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 #include "test_shell.moc"
