@@ -62,7 +62,6 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent)
       entries_(std::make_unique<dirtree::Entries>(directory_, sys::NameTable())) {
     setModel(model_);
     rowDelegate()->setGlyphSize(QSize(16, 15));
-    updateRowHeight();
 }
 
 TDirectoryListBox::~TDirectoryListBox() = default;
@@ -81,6 +80,7 @@ void TDirectoryListBox::Loaded(TForm& form) {
 }
 
 void TDirectoryListBox::CreateWnd() {
+    updateRowHeight();
     rebuild();
 }
 

@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QSignalBlocker>
-#include <QTimer>
 
 #include "application.h"
 #include "directorylistbox.h"
@@ -17,10 +16,9 @@ TDriveComboBox::TDriveComboBox(QWidget* parent)
     setEditable(false);
     setIconSize(QSize(16, 11));
     auto* view = new QListView(this);
-    auto* rows = new ListRowDelegate(view);
-    rows->setGlyphSize(QSize(16, 11));
-    rows->setRowHeight(std::max(QFontMetrics(font()).height(), 11));
-    view->setItemDelegate(rows);
+    rows_ = new ListRowDelegate(view);
+    rows_->setGlyphSize(QSize(16, 11));
+    view->setItemDelegate(rows_);
     setView(view);
     connect(this, &QComboBox::activated, this, [this](int i) { guarded([this, i] { pick(i); }); });
     clock_.start();
@@ -36,7 +34,15 @@ void TDriveComboBox::Loaded(TForm& form) {
     dirList_->SetDriveCombo(this);
 }
 
+void TDriveComboBox::changeEvent(QEvent* event) {
+    // Rows as high as the font's cells, at least the glyph's height.
+    if (event->type() == QEvent::FontChange)
+        rows_->setRowHeight(std::max(QFontMetrics(font()).height(), 11));
+    QComboBox::changeEvent(event);
+}
+
 void TDriveComboBox::CreateWnd() {
+    rows_->setRowHeight(std::max(QFontMetrics(font()).height(), 11));
     drives_ = sys::systemDrives();
     const QSignalBlocker blocker(this);
     clear();
@@ -45,13 +51,21 @@ void TDriveComboBox::CreateWnd() {
         texts_.push_back(sys::driveText(d));
         addItem(sys::displayName(texts_.back()));
     }
-    // The glyphs once the window is up: looking up the icon theme need not delay it.
-    QTimer::singleShot(0, this, [this] {
-        for (std::size_t i = 0; i < drives_.size(); ++i)
-            setItemIcon(static_cast<int>(i), driveGlyph(drives_[i].type));
-    });
+    glyphsSet_ = false;
     setCurrentIndex(-1);
     SetDrive(drive_);
+}
+
+// The glyphs when the selector is first drawn: looking up the icon theme is slow the first time
+// and need not delay the window.
+void TDriveComboBox::paintEvent(QPaintEvent* event) {
+    if (!glyphsSet_) {
+        glyphsSet_ = true;
+        const QSignalBlocker blocker(this);
+        for (std::size_t i = 0; i < drives_.size(); ++i)
+            setItemIcon(static_cast<int>(i), driveGlyph(drives_[i].type));
+    }
+    QComboBox::paintEvent(event);
 }
 
 void TDriveComboBox::ShowDrive(const sys::Path& mountPoint) {

@@ -11,6 +11,7 @@
 #include "prefixsearch.h"
 
 class TDirectoryListBox;
+class ListRowDelegate;
 
 class TDriveComboBox : public QComboBox, public TControl {
     Q_OBJECT
@@ -36,6 +37,8 @@ class TDriveComboBox : public QComboBox, public TControl {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void pick(int index);
@@ -44,6 +47,8 @@ class TDriveComboBox : public QComboBox, public TControl {
     std::vector<std::string> texts_;
     sys::Path drive_;
     TDirectoryListBox* dirList_ = nullptr;
+    bool glyphsSet_ = false;
+    ListRowDelegate* rows_;
     PrefixSearch search_;
     QElapsedTimer clock_;
 };

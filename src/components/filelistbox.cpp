@@ -10,10 +10,10 @@
 TFileListBox::TFileListBox(QWidget* parent)
     : TCustomListBox(parent), model_(new NameListModel(this)), directory_(sys::currentFolder()) {
     setModel(model_);
-    updateRowHeight();
 }
 
 void TFileListBox::CreateWnd() {
+    updateRowHeight();
     created_ = true;
     Update();
 }
