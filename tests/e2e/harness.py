@@ -43,8 +43,14 @@ class Display:
         wait_for(lambda: self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").find("window id") >= 0,
                  what="openbox")
 
-    def run(self, *args, check=False):
-        p = subprocess.run(list(args), env=self.env, capture_output=True, text=True, errors="replace")
+    def run(self, *args, check=False, timeout=15):
+        try:
+            p = subprocess.run(list(args), env=self.env, capture_output=True, text=True, errors="replace",
+                               timeout=timeout)
+        except subprocess.TimeoutExpired:
+            if check:
+                raise AssertionError("%s did not finish" % (args,))
+            return ""
         if check and p.returncode != 0:
             raise AssertionError("%s failed: %s" % (args, p.stderr))
         return p.stdout
@@ -67,8 +73,12 @@ class Launcher:
         # As another user (`user`: a uid), for permissions that hold for real.
         drop = (lambda: (os.setgroups([]), os.setresgid(user, user, user), os.setresuid(user, user, user))) \
             if user is not None else None
+        # LAUNCH_STDERR=<file> keeps what the program says, for looking into a failure.
+        err = open(os.environ["LAUNCH_STDERR"], "ab") if os.environ.get("LAUNCH_STDERR") else subprocess.DEVNULL
         self.proc = subprocess.Popen([binary or BIN], cwd=cwd, env=self.env, preexec_fn=drop,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                     stdout=subprocess.DEVNULL, stderr=err)
+        if err is not subprocess.DEVNULL:
+            err.close()
         self.window = wait_for(lambda: self.find(CAPTION), what="the launcher's window")[0]
         self.activate(self.window)
         time.sleep(0.3)
