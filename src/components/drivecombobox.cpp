@@ -34,15 +34,19 @@ void TDriveComboBox::Loaded(TForm& form) {
     dirList_->SetDriveCombo(this);
 }
 
+// Rows as high as the font's cells, at least the glyph's height.
+void TDriveComboBox::updateRowHeight() {
+    rows_->setRowHeight(std::max(QFontMetrics(font()).height(), 11));
+}
+
 void TDriveComboBox::changeEvent(QEvent* event) {
-    // Rows as high as the font's cells, at least the glyph's height.
     if (event->type() == QEvent::FontChange)
-        rows_->setRowHeight(std::max(QFontMetrics(font()).height(), 11));
+        updateRowHeight();
     QComboBox::changeEvent(event);
 }
 
 void TDriveComboBox::CreateWnd() {
-    rows_->setRowHeight(std::max(QFontMetrics(font()).height(), 11));
+    updateRowHeight();
     drives_ = sys::systemDrives();
     const QSignalBlocker blocker(this);
     clear();

@@ -42,13 +42,14 @@ class TDriveComboBox : public QComboBox, public TControl {
 
   private:
     void pick(int index);
+    void updateRowHeight();
 
     std::vector<sys::Drive> drives_;
     std::vector<std::string> texts_;
     sys::Path drive_;
     TDirectoryListBox* dirList_ = nullptr;
     bool glyphsSet_ = false;
-    ListRowDelegate* rows_;
+    ListRowDelegate* rows_ = nullptr;
     PrefixSearch search_;
     QElapsedTimer clock_;
 };

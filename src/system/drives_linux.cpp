@@ -357,10 +357,6 @@ Path driveFolder(const Path& mountPoint) {
     return it != last.end() ? it->second : mountPoint;
 }
 
-}  // namespace sys
-
-namespace sys {
-
 void enterDrive(const Path& mountPoint) {
     // A volume taken away since the list was built leaves a plain folder behind: that is a
     // drive without its medium.

@@ -16,6 +16,21 @@ BIN = os.environ.get("LAUNCH_BIN", "")
 CAPTION = "Я ФышЛЕМ"
 
 
+def title_of(path):
+    """The application title the program takes from its executable's name."""
+    name = os.path.basename(path).split(".")[0]
+    return name[:1] + name[1:].lower()
+
+
+TITLE = title_of(BIN)
+
+
+def keys_for(text):
+    """xdotool key names that type `text` (letters, digits, "/", "-", "_")."""
+    names = {"/": "slash", "-": "minus", "_": "underscore"}
+    return [c if c.isalnum() else names[c] for c in os.fsdecode(text)]
+
+
 def wait_for(predicate, timeout=10.0, what="condition"):
     end = time.monotonic() + timeout
     while time.monotonic() < end:

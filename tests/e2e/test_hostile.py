@@ -6,18 +6,13 @@ import time
 import unittest
 
 from handler import HandlerTest
-from harness import BIN, FILE_LIST_EMPTY, RUN_BUTTON, wait_for
+from harness import FILE_LIST_EMPTY, RUN_BUTTON, TITLE, keys_for, wait_for
 
 NAMES = [
     b"caf\xe9.tst", b"\xcf\xf0\xe8\xe2\xe5\xf2.tst", b"\x80\x81 lone.tst", b"new\nline.tst", b"tab\there.tst",
     b"it's \"quoted\".tst", b"$(touch pwned).tst", b"`id`.tst", b"-rf.tst", b"trailing space .tst",
     b"\xe2\x80\xaetxt.exe.tst", b"e\xcc\x81 combining.tst", b"\xf0\x9f\x98\x80 emoji.tst", b"L" * 251 + b".tst",
 ]
-
-
-def title():
-    name = os.path.basename(BIN).split(".")[0]
-    return name[:1] + name[1:].lower()
 
 
 class HostileTest(HandlerTest):
@@ -55,11 +50,11 @@ class HostileTest(HandlerTest):
         l.key("Tab")            # the folder list
         l.key("c", "l", "o")    # highlight "closed" by its beginning
         l.key("Return")
-        box = l.wait_window(title())[0]
+        box = l.wait_window(TITLE)[0]
         time.sleep(0.3)
-        self.assertEqual(len(l.find(title())), 1)
+        self.assertEqual(len(l.find(TITLE)), 1)
         l.key("Return", wid=box)
-        wait_for(lambda: not l.find(title()), what="the error box to close")
+        wait_for(lambda: not l.find(TITLE), what="the error box to close")
         self.assertTrue(l.alive())
         self.assertEqual(l.cwd(), self.show)
 
@@ -71,7 +66,7 @@ class HostileTest(HandlerTest):
         os.unlink(os.path.join(inner, b"gone.tst"))
         os.rmdir(inner)
         l.click(*RUN_BUTTON)  # nothing selected
-        box = l.wait_window(title())[0]
+        box = l.wait_window(TITLE)[0]
         l.key("Return", wid=box)
         l.key("Tab", "Tab")           # from "Run" round to the folder list, on the current entry
         l.key("Return")               # the current entry: nothing happens
@@ -89,19 +84,17 @@ class HostileTest(HandlerTest):
         try:
             l = self.start(cwd=self.show, env=self.env)
             # Focus starts on the drive selector: typing a drive's beginning chooses it.
-            l.key(*[chr(c) if chr(c).isalnum() else {"/": "slash", "-": "minus", "_": "underscore"}[chr(c)]
-                    for c in volume])
+            l.key(*keys_for(volume))
             wait_for(lambda: l.cwd() == volume, what="the volume")
             time.sleep(0.6)
             l.key("slash")            # back to "/", where the launcher was before
             wait_for(lambda: l.cwd() == self.show, what="the folder on /")
             subprocess.run(["umount", "-l", volume], check=True)
             time.sleep(0.6)
-            l.key(*[chr(c) if chr(c).isalnum() else {"/": "slash", "-": "minus", "_": "underscore"}[chr(c)]
-                    for c in volume])
-            box = l.wait_window(title())[0]
+            l.key(*keys_for(volume))
+            box = l.wait_window(TITLE)[0]
             time.sleep(0.3)
-            self.assertEqual(len(l.find(title())), 1)
+            self.assertEqual(len(l.find(TITLE)), 1)
             l.key("Return", wid=box)
             self.assertTrue(l.alive())
             self.assertEqual(l.cwd(), self.show)

@@ -5,7 +5,7 @@ import time
 import unittest
 
 from handler import NAMES, HandlerTest
-from harness import FILE_LIST_EMPTY, RUN_BUTTON, wait_for
+from harness import FILE_LIST_EMPTY, RUN_BUTTON, TITLE, wait_for
 
 
 class OpenTest(HandlerTest):
@@ -44,18 +44,17 @@ class OpenTest(HandlerTest):
 
     def test_nothing_selected_says_so_and_starts_nothing(self):
         l = self.start(cwd=self.show, env=self.env)
-        title = os.path.basename(os.environ["LAUNCH_BIN"]).split(".")[0]
         l.click(*RUN_BUTTON)
-        box = l.wait_window(title)[0]
+        box = l.wait_window(TITLE)[0]
         l.key("Return", wid=box)
-        wait_for(lambda: not l.find(title), what="the box to close")
+        wait_for(lambda: not l.find(TITLE), what="the box to close")
         # Right after a change of folder nothing is selected either.
         self.select(l, "a")
         l.key("Tab", "Tab", "Tab")  # file list -> Run -> drive selector -> folder list
         l.key("End", "Return")      # the last entry: the subfolder
         wait_for(lambda: l.cwd() == os.path.join(self.show, b"sub"), what="the subfolder")
         l.click(*RUN_BUTTON)
-        box = l.wait_window(title)[0]
+        box = l.wait_window(TITLE)[0]
         l.key("Escape", wid=box)
         time.sleep(0.3)
         self.assertFalse(os.path.exists(self.log))

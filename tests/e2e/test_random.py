@@ -18,11 +18,6 @@ STEPS = int(os.environ.get("LAUNCH_STEPS", "150"))
 NOBODY = 65534
 
 
-def title():
-    name = os.path.basename(os.environ["LAUNCH_BIN"]).split(".")[0]
-    return name[:1] + name[1:].lower()
-
-
 class RandomTest(HandlerTest):
     def build_tree(self):
         tree = os.path.join(self.show, b"tree")

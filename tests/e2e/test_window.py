@@ -5,8 +5,8 @@ import subprocess
 import time
 import unittest
 
-from harness import (CAPTION, CLOSE_CAPTION, FILE_LIST_EMPTY, RUN_BUTTON, LauncherTest, close_request,
-                     wait_for)
+from harness import (CAPTION, CLOSE_CAPTION, FILE_LIST_EMPTY, RUN_BUTTON, TITLE, LauncherTest,
+                     close_request, title_of, wait_for)
 
 
 class WindowTest(LauncherTest):
@@ -38,12 +38,11 @@ class WindowTest(LauncherTest):
         p = subprocess.Popen(["sh", "-c", 'cd "$1" && rmdir "$1" && exec "$2"', "sh", gone,
                               os.environ["LAUNCH_BIN"]], env=self.display.env,
                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        title = _title_of(os.environ["LAUNCH_BIN"])
 
         def report():
             out = self.display.run("xdotool", "search", "--onlyvisible", "--pid", str(p.pid), "--name", "")
             return [w for w in out.split()
-                    if self.display.run("xdotool", "getwindowname", w).strip() == title]
+                    if self.display.run("xdotool", "getwindowname", w).strip() == TITLE]
         box = wait_for(report, what="the report")[0]
         self.display.run("xdotool", "windowactivate", "--sync", box)
         self.display.run("xdotool", "key", "Return")
@@ -75,13 +74,8 @@ class WindowTest(LauncherTest):
         l.key("Return", wid=box)
 
 
-def _title_of(path):
-    name = os.path.basename(path).split(".")[0]
-    return name[:1] + name[1:].lower()
-
-
 def _title(l):
-    return _title_of(l.proc.args[0])
+    return title_of(l.proc.args[0])
 
 
 if __name__ == "__main__":

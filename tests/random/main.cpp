@@ -52,8 +52,7 @@ int main(int argc, char** argv) {
     if (geteuid() == 0) {
         const pid_t pid = fork();
         if (pid == 0) {
-            if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-                setresuid(65534, 65534, 65534) != 0)
+            if (!fixture::becomeNobody())
                 _exit(3);
             setenv("HOME", (xdg + "/log").c_str(), 1);
             TApplication app(argc, argv);

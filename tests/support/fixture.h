@@ -86,6 +86,12 @@ inline void makeLink(const std::string& target, const std::string& path) {
         throw std::runtime_error("symlink " + path);
 }
 
+// Makes this process the unprivileged user "nobody" for good; false when that is not allowed.
+inline bool becomeNobody() {
+    return setgroups(0, nullptr) == 0 && setresgid(65534, 65534, 65534) == 0 &&
+           setresuid(65534, 65534, 65534) == 0;
+}
+
 // Runs `body` in a child process as the unprivileged user "nobody" (root bypasses permission
 // checks, so access-denied cases need a real unprivileged process) and returns its exit status;
 // -1 when privileges cannot be dropped (not root to begin with: then the caller is unprivileged
@@ -97,8 +103,7 @@ inline int runAsNobody(const std::function<int()>& body) {
     if (pid < 0)
         return -1;
     if (pid == 0) {
-        if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-            setresuid(65534, 65534, 65534) != 0)
+        if (!becomeNobody())
             _exit(100);
         _exit(body());
     }
