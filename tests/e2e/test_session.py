@@ -1,9 +1,9 @@
 """The end of the desktop session, with a real X session manager (xsm): the close question is
 asked, No holds the shutdown up, Yes lets it go on and the program ends with code 0.
 
-xsm is driven through its own Athena windows by position; when a click on them misses (the
-shutdown never starts), the test is skipped rather than failed, as that says nothing about the
-launcher."""
+xsm is driven through its own Athena windows by position; when xsm never comes up, or a click on
+its windows misses (the shutdown never starts), the test is skipped with what xsm said rather than
+failed, as that says nothing about the launcher."""
 import os
 import shutil
 import socket
@@ -23,14 +23,42 @@ class SessionTest(LauncherTest):
         os.makedirs(self.home)
         open(os.path.join(self.home, ".xsmstartup"), "w").close()
         env = dict(self.display.env, HOME=self.home)
-        self.xsm = subprocess.Popen(["xsm"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.xsm_log = open(self.path("xsm.log"), "w+b")
+        self.xsm = subprocess.Popen(["xsm"], env=env, stdout=self.xsm_log, stderr=subprocess.STDOUT)
         self.env = env
 
     def tearDown(self):
         if self.xsm.poll() is None:
             self.xsm.kill()
         self.xsm.wait(10)
+        self.xsm_log.close()
         super().tearDown()
+
+    def xsm_said(self):
+        self.xsm_log.seek(0)
+        return self.xsm_log.read().decode(errors="replace").strip() or "(nothing)"
+
+    def wait_for_xsm(self):
+        """Waits for xsm's first window; skips when xsm itself never comes up, which says nothing
+        about the launcher. Returns the window's name."""
+        def up():
+            if self.xsm.poll() is not None:
+                return "exited"
+            # With sessions saved before, xsm first asks which to load.
+            for name in ("xsm: Default", "chooseSessionPopup"):
+                if self.display.run("xdotool", "search", "--onlyvisible", "--name", "^%s$" % name).split():
+                    return name
+            return None
+        try:
+            found = wait_for(up, 30.0, "xsm")
+        except AssertionError:
+            found = None
+        if found in (None, "exited"):
+            windows = [self.display.run("xdotool", "getwindowname", w).strip()
+                       for w in self.display.run("xdotool", "search", "--onlyvisible", "--name", ".").split()]
+            self.skipTest("xsm did not come up (%s); its windows: %s; it said: %s" % (
+                "exit code %s" % self.xsm.returncode if found else "no window in 30 s", windows, self.xsm_said()))
+        return found
 
     def window(self, name, timeout=10.0):
         def find():
@@ -73,13 +101,7 @@ class SessionTest(LauncherTest):
             raise
 
     def test_no_holds_the_shutdown_up_and_yes_ends_the_program(self):
-        # With sessions saved before, xsm first asks which to load.
-        def up():
-            for name in ("xsm: Default", "chooseSessionPopup"):
-                if self.display.run("xdotool", "search", "--onlyvisible", "--name", "^%s$" % name).split():
-                    return name
-            return None
-        if wait_for(up, what="xsm") == "chooseSessionPopup":
+        if self.wait_for_xsm() == "chooseSessionPopup":
             chooser, x, y = self.window("chooseSessionPopup")
             self.click(chooser, x + 59, y + 129)  # Load Session
         self.window("xsm: Default")
