@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace sys {
 
@@ -55,14 +56,25 @@ int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsi
     const bool yesNo = (type & 0xF) == MB_YESNO;
     const QMessageBox::Icon icon =
         (type & 0xF0) == MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon;
-    AnswerBox box(icon, caption, text,
-                  yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, owner, yesNo);
-    box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+    const QMessageBox::StandardButtons buttons =
+        yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok;
+    const QMessageBox::StandardButton defaultButton = yesNo ? QMessageBox::Yes : QMessageBox::Ok;
     if (owner || (type & MB_TASKMODAL)) {
-        box.setWindowModality(Qt::ApplicationModal);
-        box.exec();
-        return answerOf(box.standardButton(box.clickedButton()));
+        // The owner may go away while the box waits (a window closed meanwhile) and take its
+        // children with it, so the box lives on the heap, watched, and is gone by the return.
+        QPointer<AnswerBox> box = new AnswerBox(icon, caption, text, buttons, owner, yesNo);
+        const auto dispose = qScopeGuard([&box] {
+            if (box)
+                box->deleteLater();
+        });
+        box->setDefaultButton(defaultButton);
+        box->setWindowModality(Qt::ApplicationModal);
+        box->exec();
+        return box ? answerOf(box->standardButton(box->clickedButton())) : 0;
     }
+    // Without an owner nothing else can delete the box.
+    AnswerBox box(icon, caption, text, buttons, nullptr, yesNo);
+    box.setDefaultButton(defaultButton);
     box.setWindowModality(Qt::NonModal);
     int answer = 0;
     QEventLoop loop;

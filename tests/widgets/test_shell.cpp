@@ -9,6 +9,7 @@
 #include "button.h"
 #include "errors.h"
 #include "form.h"
+#include "messagebox.h"
 #include "support/boxes.h"
 
 namespace {
@@ -68,6 +69,16 @@ TEST(ErrorBox, AnExceptionEscapingAnyEventIsCaughtAtTheApplication) {
     QTest::keyClick(&w, Qt::Key_A);
     ASSERT_EQ(boxes.seen().size(), 1u);
     EXPECT_EQ(boxes.seen()[0].text, "Key handling failed!");  // "!" is below "."
+}
+
+// The error box is owned by the active window, which can go away while the box is up (a
+// non-modal report closed meanwhile): the box goes with it, and the call returns no answer.
+TEST(ErrorBox, OutlivesItsOwnerGoingAwayWhileItIsUp) {
+    auto owner = std::make_unique<QWidget>();
+    owner->show();
+    QTimer::singleShot(50, [&] { owner.reset(); });
+    EXPECT_EQ(sys::MessageBox(owner.get(), "Gone.", "Launch", sys::MB_OK | sys::MB_ICONERROR), 0);
+    EXPECT_EQ(owner, nullptr);
 }
 
 TEST(FormDefinition, AHandlerThatDoesNotExistFailsTheConstruction) {
