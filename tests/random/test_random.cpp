@@ -73,6 +73,7 @@ TEST(RandomUse, StaysAliveAndConsistent) {
                                    : static_cast<unsigned>(std::random_device{}());
     const int steps = std::getenv("LAUNCH_STEPS") ? std::atoi(std::getenv("LAUNCH_STEPS")) : 400;
     std::printf("random use: seed %u (replay with LAUNCH_SEED=%u), %d steps\n", seed, seed, steps);
+    std::fflush(stdout);  // still shown when the run ends in a crash
     std::mt19937 rng(seed);
     const auto chance = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
 
@@ -91,8 +92,9 @@ TEST(RandomUse, StaysAliveAndConsistent) {
         if (std::chrono::steady_clock::now() - started > std::chrono::seconds(120))
             break;
         SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(step));
-        if (!form->isVisible()) {  // a Yes to the close question: start afresh
-            form.reset();
+        if (!form->isVisible()) {  // a Yes to the close question: start afresh, as a new
+            form.reset();          // process would, from a folder that exists
+            ASSERT_EQ(chdir((gTreeRoot + "/names").c_str()), 0);
             form = std::make_unique<TForm1>();
         }
         TDirectoryListBox& dirs = *form->DirectoryListBox1;
@@ -101,88 +103,96 @@ TEST(RandomUse, StaysAliveAndConsistent) {
             const QRect r = view.visualRect(view.model()->index(row, 0));
             return r.isValid() ? r.center() : QPoint(10, 10);
         };
-        switch (chance(12)) {
-            case 0:
-            case 1: {  // walk: highlight an entry of the folder list and enter it
-                const int row = chance(static_cast<int>(dirs.Entries().size()));
-                dirs.SetItemIndex(row);
-                if (chance(2))
-                    QTest::keyClick(&dirs, Qt::Key_Return);
-                else
-                    QTest::mouseDClick(dirs.viewport(), Qt::LeftButton, {}, rowPoint(dirs, row));
-                break;
-            }
-            case 2: {
-                static const Qt::Key keys[] = {Qt::Key_Up,  Qt::Key_Down,     Qt::Key_Home,
-                                               Qt::Key_End, Qt::Key_PageDown, Qt::Key_A,
-                                               Qt::Key_D,   Qt::Key_Backspace};
-                QTest::keyClick(&dirs, keys[chance(8)]);
-                break;
-            }
-            case 3:
-            case 4:
-                if (files.Count() > 0) {
-                    const int row = chance(static_cast<int>(files.Count()));
-                    files.scrollTo(files.model()->index(row, 0));
-                    QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, rowPoint(files, row));
-                }
-                break;
-            case 5: {
-                static const Qt::Key keys[] = {Qt::Key_Down,   Qt::Key_Up,     Qt::Key_End,
-                                               Qt::Key_C,      Qt::Key_Dollar, Qt::Key_Return,
-                                               Qt::Key_Escape, Qt::Key_I};
-                QTest::keyClick(&files, keys[chance(8)]);
-                break;
-            }
-            case 6:
-            case 7: {  // open: a double-click in the file list (its first click selects), or "Run"
-                // Only inside the tree: elsewhere a random file could be a program of the
-                // machine's.
-                if (files.Directory().rfind(gTreeRoot, 0) != 0) {
-                    static const char* places[] = {
-                        "/names",      "/special",      "/closed", "/deep",
-                        "/many files", "/many folders", "/doomed", ""};
-                    guarded([&] { dirs.SetDirectory(gTreeRoot + places[chance(8)]); });
+        const int action = chance(12);
+        try {
+            switch (action) {
+                case 0:
+                case 1: {  // walk: highlight an entry of the folder list and enter it
+                    const int row = chance(static_cast<int>(dirs.Entries().size()));
+                    dirs.SetItemIndex(row);
+                    if (chance(2))
+                        QTest::keyClick(&dirs, Qt::Key_Return);
+                    else
+                        QTest::mouseDClick(dirs.viewport(), Qt::LeftButton, {},
+                                           rowPoint(dirs, row));
                     break;
                 }
-                if (chance(2))
-                    QTest::mouseDClick(files.viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-                else
-                    QTest::mouseClick(form->Button1, Qt::LeftButton);
-                const std::string path = files.FileName();  // what was opened
-                if (!path.empty())
-                    opened.insert(path);
-                break;
-            }
-            case 8: {
-                auto& drives = *form->DriveComboBox1;
-                const int i = chance(drives.count());
-                drives.setCurrentIndex(i);
-                emit drives.activated(i);
-                break;
-            }
-            case 9:
-                QTest::keyClick(
-                    QApplication::focusWidget() ? QApplication::focusWidget() : form.get(),
-                    chance(2) ? Qt::Key_Tab : Qt::Key_Right);
-                break;
-            case 10:
-                form->close();
-                break;
-            case 11: {  // the folder on show, or one on the way, goes away or is renamed
-                const std::string doomed = gTreeRoot + "/doomed", moved = gTreeRoot + "/moved";
-                if (chance(2)) {
-                    if (rename(doomed.c_str(), moved.c_str()) != 0)
-                        rename(moved.c_str(), doomed.c_str());
-                } else if (std::filesystem::exists(doomed)) {
-                    std::filesystem::remove_all(doomed);
-                } else {
-                    fixture::makeDir(doomed);
+                case 2: {
+                    static const Qt::Key keys[] = {Qt::Key_Up,  Qt::Key_Down,     Qt::Key_Home,
+                                                   Qt::Key_End, Qt::Key_PageDown, Qt::Key_A,
+                                                   Qt::Key_D,   Qt::Key_Backspace};
+                    QTest::keyClick(&dirs, keys[chance(8)]);
+                    break;
                 }
-                break;
+                case 3:
+                case 4:
+                    if (files.Count() > 0) {
+                        const int row = chance(static_cast<int>(files.Count()));
+                        files.scrollTo(files.model()->index(row, 0));
+                        QTest::mouseClick(files.viewport(), Qt::LeftButton, {},
+                                          rowPoint(files, row));
+                    }
+                    break;
+                case 5: {
+                    static const Qt::Key keys[] = {Qt::Key_Down,   Qt::Key_Up,     Qt::Key_End,
+                                                   Qt::Key_C,      Qt::Key_Dollar, Qt::Key_Return,
+                                                   Qt::Key_Escape, Qt::Key_I};
+                    QTest::keyClick(&files, keys[chance(8)]);
+                    break;
+                }
+                case 6:
+                case 7: {  // open: a double-click in the file list (its first click selects), or
+                           // "Run"
+                    // Only inside the tree: elsewhere a random file could be a program of the
+                    // machine's.
+                    if (files.Directory().rfind(gTreeRoot, 0) != 0) {
+                        static const char* places[] = {
+                            "/names",      "/special",      "/closed", "/deep",
+                            "/many files", "/many folders", "/doomed", ""};
+                        guarded([&] { dirs.SetDirectory(gTreeRoot + places[chance(8)]); });
+                        break;
+                    }
+                    if (chance(2))
+                        QTest::mouseDClick(files.viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+                    else
+                        QTest::mouseClick(form->Button1, Qt::LeftButton);
+                    const std::string path = files.FileName();  // what was opened
+                    if (!path.empty())
+                        opened.insert(path);
+                    break;
+                }
+                case 8: {
+                    auto& drives = *form->DriveComboBox1;
+                    const int i = chance(drives.count());
+                    drives.setCurrentIndex(i);
+                    emit drives.activated(i);
+                    break;
+                }
+                case 9:
+                    QTest::keyClick(
+                        QApplication::focusWidget() ? QApplication::focusWidget() : form.get(),
+                        chance(2) ? Qt::Key_Tab : Qt::Key_Right);
+                    break;
+                case 10:
+                    form->close();
+                    break;
+                case 11: {  // the folder on show, or one on the way, goes away or is renamed
+                    const std::string doomed = gTreeRoot + "/doomed", moved = gTreeRoot + "/moved";
+                    if (chance(2)) {
+                        if (rename(doomed.c_str(), moved.c_str()) != 0)
+                            rename(moved.c_str(), doomed.c_str());
+                    } else if (std::filesystem::exists(doomed)) {
+                        std::filesystem::remove_all(doomed);
+                    } else {
+                        fixture::makeDir(doomed);
+                    }
+                    break;
+                }
             }
+            QTest::qWait(chance(4) == 0 ? 30 : 2);
+        } catch (const std::exception& e) {  // in the program, the application's guard shows it
+            FAIL() << "action " << action << " let an exception escape: " << e.what();
         }
-        QTest::qWait(chance(4) == 0 ? 30 : 2);
         if (!form->isVisible())
             continue;
         // The folder on show is the process's folder. Its path may have gone stale only when the
