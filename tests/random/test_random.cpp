@@ -211,13 +211,26 @@ TEST(RandomUse, StaysAliveAndConsistent) {
     form.reset();
 
     // Every file opened reached the handler with its exact bytes (files it cannot open, such as
-    // those of other types, are reported by the shell and never reach it).
-    QTest::qWait(1500);
-    std::ifstream log(gRecordLog);
-    std::string line;
-    std::size_t records = 0;
-    while (std::getline(log, line)) {
-        ++records;
+    // those of other types, are reported by the shell and never reach it). The handlers start on
+    // their own time, slowly on a loaded machine: wait until the log has stopped growing.
+    const auto readLog = [] {
+        std::vector<std::string> lines;
+        std::ifstream log(gRecordLog);
+        for (std::string line; std::getline(log, line);) lines.push_back(line);
+        return lines;
+    };
+    std::vector<std::string> lines = readLog();
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         std::chrono::steady_clock::now() < deadline;) {
+        QTest::qWait(700);
+        std::vector<std::string> again = readLog();
+        const bool settled = again.size() == lines.size() && (opened.empty() || !again.empty());
+        lines = std::move(again);
+        if (settled)
+            break;
+    }
+    const std::size_t records = lines.size();
+    for (const std::string& line : lines) {
         const std::string hex = line.substr(0, line.find(' '));
         std::string path;
         for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
