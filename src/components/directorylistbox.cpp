@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopeGuard>
 
 #include "application.h"
 #include "drivecombobox.h"
@@ -119,10 +120,7 @@ void TDirectoryListBox::SetDirectory(const sys::Path& folder) {
         const sys::Path newDrive = driveOfFolder(folder);
         if (driveCombo_ && newDrive != driveOfFolder(directory_)) {
             changingFolder_ = true;
-            struct ClearMark {
-                bool& mark;
-                ~ClearMark() { mark = false; }
-            } clearMark{changingFolder_};
+            const auto clearMark = qScopeGuard([this] { changingFolder_ = false; });
             driveCombo_->SetDrive(newDrive);
         }
         if (sys::folderExists(directory_))

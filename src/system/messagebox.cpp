@@ -56,33 +56,29 @@ int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsi
     const bool yesNo = (type & 0xF) == MB_YESNO;
     const QMessageBox::Icon icon =
         (type & 0xF0) == MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon;
-    const QMessageBox::StandardButtons buttons =
-        yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok;
-    const QMessageBox::StandardButton defaultButton = yesNo ? QMessageBox::Yes : QMessageBox::Ok;
+    // The owner may go away while the box waits (a window closed meanwhile) and take its
+    // children with it, so the box lives on the heap, watched, and is disposed of afterwards.
+    QPointer<AnswerBox> box =
+        new AnswerBox(icon, caption, text,
+                      yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, owner, yesNo);
+    const auto dispose = qScopeGuard([&box] {
+        if (box)
+            box->deleteLater();
+    });
+    box->setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
     if (owner || (type & MB_TASKMODAL)) {
-        // The owner may go away while the box waits (a window closed meanwhile) and take its
-        // children with it, so the box lives on the heap, watched, and is gone by the return.
-        QPointer<AnswerBox> box = new AnswerBox(icon, caption, text, buttons, owner, yesNo);
-        const auto dispose = qScopeGuard([&box] {
-            if (box)
-                box->deleteLater();
-        });
-        box->setDefaultButton(defaultButton);
         box->setWindowModality(Qt::ApplicationModal);
         box->exec();
         return box ? answerOf(box->standardButton(box->clickedButton())) : 0;
     }
-    // Without an owner nothing else can delete the box.
-    AnswerBox box(icon, caption, text, buttons, nullptr, yesNo);
-    box.setDefaultButton(defaultButton);
-    box.setWindowModality(Qt::NonModal);
+    box->setWindowModality(Qt::NonModal);
     int answer = 0;
     QEventLoop loop;
-    QObject::connect(&box, &QMessageBox::buttonClicked, &loop, [&](QAbstractButton* b) {
-        answer = answerOf(box.standardButton(b));
+    QObject::connect(box, &QMessageBox::buttonClicked, &loop, [&](QAbstractButton* b) {
+        answer = answerOf(box->standardButton(b));
         loop.quit();
     });
-    box.show();
+    box->show();
     loop.exec();
     return answer;
 }

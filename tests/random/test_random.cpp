@@ -141,10 +141,9 @@ TEST(RandomUse, StaysAliveAndConsistent) {
                     break;
                 }
                 case 6:
-                case 7: {  // open: a double-click in the file list (its first click selects), or
-                           // "Run"
-                    // Only inside the tree: elsewhere a random file could be a program of the
-                    // machine's.
+                case 7: {  // open: a double-click in the file list, or "Run"
+                    // (a double-click's first click selects). Only inside the tree: elsewhere a
+                    // random file could be a program of the machine's.
                     if (files.Directory().rfind(gTreeRoot, 0) != 0) {
                         static const char* places[] = {
                             "/names",      "/special",      "/closed", "/deep",
