@@ -8,6 +8,7 @@
 
 #include "form.h"
 #include "messagebox.h"
+#include "resourceicon.h"
 #include "title.h"
 
 TApplication* Application = nullptr;
@@ -25,8 +26,10 @@ std::string executablePath() {
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv), title_(applicationTitle(executablePath())) {
     Application = this;
-    setApplicationName(title_);
-    setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+    // One id names the program to the desktop: the X11 class, the Wayland app id, the entry.
+    setApplicationName(QStringLiteral(LAUNCH_APP_ID));
+    setDesktopFileName(QStringLiteral(LAUNCH_APP_ID));
+    setWindowIcon(xpmResourceIcon(QStringLiteral(":/MAINICON")));
     // The main form's closing ends the program, not the last window's.
     setQuitOnLastWindowClosed(false);
     connect(this, &QGuiApplication::commitDataRequest, this, &TApplication::commitData);

@@ -9,6 +9,7 @@
 
 #include "application.h"
 #include "control.h"
+#include "resourceicon.h"
 #include "scaling.h"
 
 namespace {
@@ -44,6 +45,10 @@ void TForm::applyWindowProperties() {
         for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             child->setGeometry(scaleRect(child->geometry(), measured, designed));
     }
+
+    const QVariant icon = stored(this, "Icon");
+    if (icon.isValid())
+        setWindowIcon(xpmResourceIcon(icon.toString()));
 
     const QVariant color = stored(this, "Color");
     if (color.isValid()) {
