@@ -7,12 +7,12 @@ set(CPACK_PACKAGE_VENDOR "The Launch developers")
 set(CPACK_PACKAGE_CONTACT "The Launch developers <launch@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small, fast file launcher")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Launch shows one fixed-size window: a drive selector and a folder list on the left, the
-files of the folder on show on the right, and a Run button. Double-clicking a file, or
-selecting it and pressing Run, starts a program or opens a document in the desktop's
-default application for its type.")
+    "Launch shows one fixed-size window: a drive selector and a folder list on
+the left, the files of the folder on show on the right, and a Run button.
+Double-clicking a file, or selecting it and pressing Run, starts a program or
+opens a document in the desktop's default application for its type.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
+
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
@@ -26,7 +26,8 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # and Qt's own Russian translations.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland, qt6-translations-l10n")
-# The debug symbols go to a launch-dbgsym package beside it.
+# The binary is stripped, its debug symbols go to a launch-dbgsym package beside it.
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/dbgsym.cmake)
 
 include(CPack)
