@@ -1,15 +1,17 @@
-// The yardstick for start-up: the smallest Qt Widgets program that shows a window. With
-// --measure-font it first measures its font, as a window laid out by its text height must.
+// The yardstick for start-up: the smallest Qt Widgets program that shows a window drawing a list
+// of text, as large as the launcher's window.
 #include <QApplication>
-#include <QFontMetrics>
+#include <QListWidget>
+#include <QVBoxLayout>
 #include <QWidget>
-#include <cstring>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QWidget window;
-    if (argc > 1 && std::strcmp(argv[1], "--measure-font") == 0)
-        window.setProperty("textHeight", QFontMetrics(window.font()).height());
+    auto* list = new QListWidget(&window);  // owned by the window
+    for (int i = 1; i <= 20; ++i) list->addItem(QStringLiteral("Entry number %1.txt").arg(i));
+    auto* layout = new QVBoxLayout(&window);  // owned by the window
+    layout->addWidget(list);
     window.resize(600, 500);
     window.show();
     return app.exec();
