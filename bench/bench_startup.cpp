@@ -10,8 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
 
 #include "common.h"
 
@@ -95,18 +99,28 @@ struct Start {
     double drawn = -1;   // 99.5% of its pixels drawn
 };
 
-Start startUntilDrawn(const Display& d, const std::string& program, const std::string& folder) {
+// Starts `argv` in `folder` and waits until its window is fully drawn. The window must carry the
+// started process's id, unless `traced` (the program then runs under a tracer).
+Start startUntilDrawn(const Display& d, const std::vector<const char*>& command,
+                      const std::string& folder, bool traced = false) {
     Start result;
     const auto t0 = bench::Clock::now();
-    const char* argv[] = {program.c_str(), nullptr};
+    std::vector<const char*> argv = command;
+    argv.push_back(nullptr);
+    posix_spawnattr_t attributes;  // a process group of its own, so that a tracer goes with it
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);  // Qt's start-up notes
     pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes,
+                                     const_cast<char**>(argv.data()), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    const auto ours = [&](xcb_window_t w) { return traced || d.ownedBy(w, pid); };
     if (spawned != 0)
         return result;
     std::map<xcb_window_t, Coverage> windows;  // top-level windows created since the start
@@ -129,23 +143,101 @@ Start startUntilDrawn(const Display& d, const std::string& program, const std::s
                 }
             } else if (type == XCB_MAP_NOTIFY) {
                 const auto* ev = reinterpret_cast<xcb_map_notify_event_t*>(e);
-                if (result.mapped < 0 && windows.count(ev->window) && d.ownedBy(ev->window, pid))
+                if (result.mapped < 0 && windows.count(ev->window) && ours(ev->window))
                     result.mapped = bench::msSince(t0);
             } else if (type == d.damageEvent) {
                 const auto* ev = reinterpret_cast<xcb_damage_notify_event_t*>(e);
                 const auto w = windows.find(ev->drawable);
                 if (w != windows.end()) {
                     w->second.add(ev->geometry, ev->area);
-                    if (result.drawn < 0 && w->second.full() && d.ownedBy(ev->drawable, pid))
+                    if (result.drawn < 0 && w->second.full() && ours(ev->drawable))
                         result.drawn = bench::msSince(t0);
                 }
             }
             std::free(e);
         }
     }
-    kill(pid, SIGKILL);
+    kill(-pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     return result;
+}
+
+Start startUntilDrawn(const Display& d, const std::string& program, const std::string& folder) {
+    return startUntilDrawn(d, std::vector<const char*>{program.c_str()}, folder);
+}
+
+// The paths named in the file-system calls of one start up to the window fully drawn, from
+// strace's log; the paths inside `folder` and the program's own folder are left out.
+std::set<std::string> pathsOfStart(const Display& d, const std::string& program,
+                                   const std::string& folder, const std::string& log) {
+    startUntilDrawn(
+        d, {"strace", "-f", "-qq", "-e", "trace=file,desc", "-o", log.c_str(), program.c_str()},
+        folder, true);
+    const std::string own = std::filesystem::path(program).parent_path().string();
+    const std::regex quoted("\"(/[^\"]*)\"");
+    std::set<std::string> paths;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);)
+        for (std::sregex_iterator m(line.begin(), line.end(), quoted), end; m != end; ++m) {
+            const std::string path = (*m)[1];
+            if (path.rfind(folder, 0) != 0 && path.rfind(own, 0) != 0)
+                paths.insert(path);
+        }
+    std::filesystem::remove(log);
+    return paths;
+}
+
+// The mount points of the mount table, with its octal escapes (\040 for a space) undone.
+std::set<std::string> mountPoints() {
+    std::set<std::string> points;
+    std::ifstream in("/proc/self/mountinfo");
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string id, parent, device, root, point;
+        fields >> id >> parent >> device >> root >> point;
+        std::string plain;
+        for (std::size_t i = 0; i < point.size(); ++i) {
+            if (point[i] == '\\' && i + 3 < point.size()) {
+                plain += static_cast<char>(std::stoi(point.substr(i + 1, 3), nullptr, 8));
+                i += 3;
+            } else {
+                plain += point[i];
+            }
+        }
+        points.insert(plain);
+    }
+    return points;
+}
+
+// What the launcher's start touches beyond the minimal window's: the mount table and its mount
+// points are its own business; icon themes, image and icon-engine plugins and MIME data are not.
+void compareFileSystemCalls(const Display& d, const std::string& launcher,
+                            const std::string& minimal, const std::string& folder) {
+    if (std::system("strace -V >/dev/null 2>&1") != 0) {
+        std::printf("file-system calls: strace is not installed, not checked\n");
+        return;
+    }
+    const std::string log = folder + "/../launch-bench-strace.log";
+    const std::set<std::string> base = pathsOfStart(d, minimal, folder, log);
+    const std::set<std::string> points = mountPoints();
+    std::vector<std::string> extra;
+    int unwanted = 0;
+    for (const std::string& p : pathsOfStart(d, launcher, folder, log)) {
+        if (base.count(p) || points.count(p) || p == "/proc/self/mountinfo")
+            continue;
+        extra.push_back(p);
+        unwanted +=
+            p.find("/icons") != std::string::npos || p.find("/imageformats") != std::string::npos ||
+            p.find("/iconengines") != std::string::npos || p.find("/mime") != std::string::npos;
+    }
+    std::printf(
+        "file-system calls up to the first full paint: %zu paths beyond the minimal window's "
+        "(start folder, mount table and mount points aside), %d of them icon themes, image or "
+        "icon-engine "
+        "plugins or MIME data (goal: none)\n",
+        extra.size(), unwanted);
+    for (std::size_t i = 0; i < extra.size() && i < 40; ++i)
+        std::printf("  %s\n", extra[i].c_str());
 }
 
 struct Series {
@@ -185,6 +277,7 @@ int main(int argc, char** argv) {
         "  launcher %.1f ms (mapped at %.1f ms), minimal Qt window with a list of text %.1f ms "
         "(mapped at %.1f ms), ratio %.2f (goal: 1.10 at most)\n",
         rounds, l, bench::median(launcher.mapped), m, bench::median(minimal.mapped), l / m);
+    compareFileSystemCalls(d, launcherPath, minimalPath, folder.path());
     xcb_disconnect(d.c);
     return 0;
 }
