@@ -2,8 +2,24 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "application.h"
+
+void drawFocusRect(QPainter& painter, const QRect& r, const QColor& color) {
+    painter.save();
+    QPen pen(color, 1, Qt::DotLine);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(r.adjusted(0, 0, -1, -1));
+    painter.restore();
+}
+
+int ListRowDelegate::textLeft(const QModelIndex& index) const {
+    const int x = 2 + 4 * index.data(kIndentRole).toInt();
+    return glyph_.isValid() ? x + glyph_.width() + 4 : x;
+}
 
 void ListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const {
@@ -11,29 +27,34 @@ void ListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     initStyleOption(&opt, index);
     const QRect r = opt.rect;
     const bool selected = opt.state & QStyle::State_Selected;
+    painter->save();
+    painter->setClipRect(r);
     if (selected)
         painter->fillRect(r, opt.palette.brush(QPalette::Highlight));
-    int x = r.x() + 2 + 4 * index.data(kIndentRole).toInt();
     if (glyph_.isValid()) {
         const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
-        const QRect g(x, r.y() + (r.height() - glyph_.height()) / 2, glyph_.width(),
-                      glyph_.height());
+        const QRect g(r.x() + 2 + 4 * index.data(kIndentRole).toInt(),
+                      r.y() + (r.height() - glyph_.height()) / 2, glyph_.width(), glyph_.height());
         icon.paint(painter, g);
-        x += glyph_.width() + 4;
     }
+    const int x = r.x() + textLeft(index);
+    const QRect textRect(x, r.y(), std::max(0, r.right() + 1 - x), r.height());
+    const QString text =
+        opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, textRect.width(), Qt::TextSingleLine);
     painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    painter->drawText(QRect(x, r.y(), r.right() - x, r.height()),
-                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, opt.text);
-    if ((opt.state & QStyle::State_HasFocus) && (opt.state & QStyle::State_Selected)) {
-        QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(opt);
-        focus.backgroundColor = opt.palette.color(QPalette::Highlight);
-        opt.widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, opt.widget);
-    }
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    if (opt.state & QStyle::State_HasFocus)
+        drawFocusRect(*painter, r,
+                      opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->restore();
 }
 
-QSize ListRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return QSize(option.rect.width(), rowHeight_);
+QSize ListRowDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+    if (!widthFromText_)
+        return QSize(0, rowHeight_);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    return QSize(textLeft(index) + option.fontMetrics.horizontalAdvance(text) + 4, rowHeight_);
 }
 
 TCustomListBox::TCustomListBox(QWidget* parent)
@@ -42,7 +63,8 @@ TCustomListBox::TCustomListBox(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setTextElideMode(Qt::ElideNone);
+    setTextElideMode(Qt::ElideRight);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     clock_.start();
 }
 
@@ -100,6 +122,19 @@ void TCustomListBox::focusInEvent(QFocusEvent* event) {
     // nothing selected leave nothing current either (the first arrow key then selects row 0).
     if (selectionModel() && !selectionModel()->hasSelection())
         selectionModel()->clearCurrentIndex();
+}
+
+// With nothing current, the keyboard focus is on the first row, as in a system list box (the
+// first arrow key selects it): its focus rectangle is drawn there, also in an empty list.
+void TCustomListBox::paintEvent(QPaintEvent* event) {
+    QListView::paintEvent(event);
+    if (!hasFocus() || (selectionModel() && selectionModel()->currentIndex().isValid()))
+        return;
+    QRect first = model() && model()->rowCount() > 0 ? visualRect(model()->index(0, 0)) : QRect();
+    if (!first.isValid())
+        first = QRect(0, -verticalOffset(), viewport()->width(), delegate_->rowHeight());
+    QPainter painter(viewport());
+    drawFocusRect(painter, first, palette().color(QPalette::Text));
 }
 
 void TCustomListBox::changeEvent(QEvent* event) {
