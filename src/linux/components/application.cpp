@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <array>
 
+#include "desktop.h"
 #include "form.h"
 #include "messagebox.h"
 #include "title.h"
@@ -25,6 +26,7 @@ std::string executablePath() {
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv), title_(applicationTitle(executablePath())) {
     Application = this;
+    joinDesktop(*this);
     setApplicationName(title_);
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
     // The main form's closing ends the program, not the last window's.
