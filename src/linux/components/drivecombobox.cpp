@@ -136,8 +136,10 @@ void TDriveComboBox::pick(int index) {
         SetDrive(drives_[static_cast<std::size_t>(index)].mountPoint);
 }
 
+// The drop-down's rows in the selector's own font, like the selector itself.
 void TDriveComboBox::showPopup() {
     pickedInPopup_ = -1;
+    view()->setFont(font());
     QComboBox::showPopup();
 }
 

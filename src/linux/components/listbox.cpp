@@ -1,5 +1,6 @@
 #include "listbox.h"
 
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
@@ -21,6 +22,15 @@ int ListRowDelegate::textLeft(const QModelIndex& index) const {
     return glyph_.isValid() ? x + glyph_.width() + 4 : x;
 }
 
+// Whether the row has the keyboard focus: the current row of a focused view, or its first row
+// while nothing is current (as a system list box puts its focus rectangle there).
+static bool hasFocusRect(const QStyleOptionViewItem& opt, const QModelIndex& index) {
+    if (opt.state & QStyle::State_HasFocus)
+        return true;
+    const auto* view = qobject_cast<const QAbstractItemView*>(opt.widget);
+    return view && view->hasFocus() && !view->currentIndex().isValid() && index.row() == 0;
+}
+
 void ListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const {
     QStyleOptionViewItem opt = option;
@@ -31,6 +41,10 @@ void ListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setClipRect(r);
     if (selected)
         painter->fillRect(r, opt.palette.brush(QPalette::Highlight));
+    // The focus rectangle goes under the text, in a colour of its own, so that an underscore on
+    // the row's last line still shows.
+    if (hasFocusRect(opt, index))
+        drawFocusRect(*painter, r, opt.palette.color(selected ? QPalette::Text : QPalette::Mid));
     if (glyph_.isValid()) {
         const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
         const QRect g(r.x() + 2 + 4 * index.data(kIndentRole).toInt(),
@@ -43,18 +57,18 @@ void ListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, textRect.width(), Qt::TextSingleLine);
     painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
-    if (opt.state & QStyle::State_HasFocus)
-        drawFocusRect(*painter, r,
-                      opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->restore();
 }
 
+// A row is never lower than the font it is drawn in needs, so that descenders and underscores
+// always show.
 QSize ListRowDelegate::sizeHint(const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
+    const int height = std::max(rowHeight_, option.fontMetrics.height());
     if (!widthFromText_)
-        return QSize(0, rowHeight_);
+        return QSize(0, height);
     const QString text = index.data(Qt::DisplayRole).toString();
-    return QSize(textLeft(index) + option.fontMetrics.horizontalAdvance(text) + 4, rowHeight_);
+    return QSize(textLeft(index) + option.fontMetrics.horizontalAdvance(text) + 4, height);
 }
 
 TCustomListBox::TCustomListBox(QWidget* parent)
@@ -122,19 +136,22 @@ void TCustomListBox::focusInEvent(QFocusEvent* event) {
     // nothing selected leave nothing current either (the first arrow key then selects row 0).
     if (selectionModel() && !selectionModel()->hasSelection())
         selectionModel()->clearCurrentIndex();
+    viewport()->update();  // the focus rectangle
 }
 
-// With nothing current, the keyboard focus is on the first row, as in a system list box (the
-// first arrow key selects it): its focus rectangle is drawn there, also in an empty list.
+void TCustomListBox::focusOutEvent(QFocusEvent* event) {
+    QListView::focusOutEvent(event);
+    viewport()->update();
+}
+
+// An empty list with the keyboard focus shows its focus rectangle where the first row would be.
 void TCustomListBox::paintEvent(QPaintEvent* event) {
     QListView::paintEvent(event);
-    if (!hasFocus() || (selectionModel() && selectionModel()->currentIndex().isValid()))
+    if (!hasFocus() || (model() && model()->rowCount() > 0))
         return;
-    QRect first = model() && model()->rowCount() > 0 ? visualRect(model()->index(0, 0)) : QRect();
-    if (!first.isValid())
-        first = QRect(0, -verticalOffset(), viewport()->width(), delegate_->rowHeight());
     QPainter painter(viewport());
-    drawFocusRect(painter, first, palette().color(QPalette::Text));
+    drawFocusRect(painter, QRect(0, 0, viewport()->width(), delegate_->rowHeight()),
+                  palette().color(QPalette::Mid));
 }
 
 void TCustomListBox::changeEvent(QEvent* event) {
