@@ -21,8 +21,9 @@ void installTranslations(QCoreApplication& app, const QLocale& locale) {
         QCoreApplication::removeTranslator(old);
         old->deleteLater();
     }
+    // Of Qt's catalogues only the base one: the other modules' texts never show here.
     const std::pair<QString, QString> catalogues[] = {
-        {QStringLiteral("qt"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)},
+        {QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)},
         {QStringLiteral("launch"), QStringLiteral(":/i18n")},
     };
     for (const auto& [name, folder] : catalogues) {

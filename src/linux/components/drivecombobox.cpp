@@ -4,6 +4,7 @@
 #include <QListView>
 #include <QSignalBlocker>
 #include <QStylePainter>
+#include <functional>
 
 #include "application.h"
 #include "directorylistbox.h"
