@@ -8,9 +8,11 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <clocale>
 #include <functional>
 #include <memory>
 #include <set>
@@ -187,9 +189,32 @@ TEST_F(LookTest, QtsOwnTextsFollowTheLanguageAndTheFixedTextsStay) {
     EXPECT_EQ(boxes[0].text, QStringLiteral("Ты точно Этого хочешь?"));
     EXPECT_EQ(boxes[1].buttons, QStringList({QStringLiteral("OK")}));
     EXPECT_EQ(boxes[2].text, QStringLiteral("I/O error 123."));
-    EXPECT_TRUE(boxes[3].text.startsWith(QStringLiteral("Не удалось открыть «no-interpreter».\n")))
-        << boxes[3].text.toStdString();
     EXPECT_EQ(form().Button1->text(), QStringLiteral("Run"));
+}
+
+// The shell's report of a file that cannot be opened is in one language: its own words and
+// GLib's reason follow the C library's message locale.
+TEST_F(LookTest, TheShellsReportIsInOneLanguage) {
+    installTranslations(*Application, QLocale(QLocale::Russian, QLocale::Russia));
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    const bool russian = std::setlocale(LC_ALL, "ru_RU.UTF-8") != nullptr;
+    const std::vector<ShownBox> boxes = showEveryBox();
+    std::setlocale(LC_ALL, before.c_str());
+    ASSERT_EQ(boxes.size(), 4u);
+    QString text = boxes[3].text;
+    if (!russian) {
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Could not open \"no-interpreter\".\n")))
+            << text.toStdString();
+        return;
+    }
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Не удалось открыть «no-interpreter».\n")))
+        << text.toStdString();
+    // Outside the quoted names nothing is in Latin letters. (The system error in parentheses is
+    // left out: GLib keeps the text it first made for each error code for the whole process,
+    // and this process has seen them in English before.)
+    text.remove(QRegularExpression(QStringLiteral("«[^»]*»|“[^”]*”|\"[^\"]*\"|\\([^)]*\\)")));
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+        << boxes[3].text.toStdString();
 
     installTranslations(*Application, QLocale(QLocale::English, QLocale::UnitedStates));
     QMessageBox box(QMessageBox::NoIcon, {}, {}, QMessageBox::Yes | QMessageBox::No);

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <array>
+#include <clocale>
+#include <cstring>
 #include <memory>
 
 #include "messagebox.h"
@@ -30,8 +32,13 @@ struct GErrorDeleter {
 using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
 
 // The shell's own words, in the user's language where a translation is installed. The reasons
-// that GLib gives come in the user's language from GLib itself.
+// come from GLib, in the language of the C library's message locale: where that locale is not
+// set up (the plain "C" one), GLib speaks English, and so do these words, so that a report is
+// in one language.
 QString shellText(const char* text) {
+    const char* messages = std::setlocale(LC_MESSAGES, nullptr);
+    if (!messages || std::strcmp(messages, "C") == 0 || std::strcmp(messages, "POSIX") == 0)
+        return QString::fromUtf8(text);
     return QCoreApplication::translate("sys::Shell", text);
 }
 
