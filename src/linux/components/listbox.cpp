@@ -139,6 +139,14 @@ void TCustomListBox::focusInEvent(QFocusEvent* event) {
     viewport()->update();  // the focus rectangle
 }
 
+// The first row carries the focus rectangle while nothing is current: redrawn when that ends
+// or begins.
+void TCustomListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QListView::currentChanged(current, previous);
+    if (!current.isValid() || !previous.isValid())
+        viewport()->update();
+}
+
 void TCustomListBox::focusOutEvent(QFocusEvent* event) {
     QListView::focusOutEvent(event);
     viewport()->update();
