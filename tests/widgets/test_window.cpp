@@ -237,7 +237,7 @@ TEST_F(WindowTest, DrivesAndTheFolderLastShownOnEach) {
     EXPECT_TRUE(boxes.seen().empty());
 }
 
-TEST_F(WindowTest, AnUnmountedDriveFailsOnceAndTheSelectorComesBack) {
+TEST_F(WindowTest, AnUnmountedDriveFailsEachTimeItIsChosenAndTheSelectorShowsIt) {
     if (!world->mounted)
         GTEST_SKIP() << "needs root to mount a second drive";
     BoxAnswerer boxes;
@@ -254,15 +254,28 @@ TEST_F(WindowTest, AnUnmountedDriveFailsOnceAndTheSelectorComesBack) {
     emit drives.activated(volume);
     ASSERT_EQ(boxes.seen().size(), 1u);
     EXPECT_EQ(boxes.seen()[0].text, "I/O error 123.");  // no medium
-    EXPECT_EQ(drives.Drive(), "/");                     // agrees with the folder on show
-    EXPECT_EQ(drives.currentIndex(), 0);
+    EXPECT_EQ(drives.Drive(), world->volume);           // the selector shows the drive that failed
+    EXPECT_EQ(drives.currentIndex(), volume);
     expectShowing(dir_);
 
-    // Once it is back, choosing it again tries again.
+    // Choosing it again tries again, and fails again.
+    emit drives.activated(volume);
+    ASSERT_EQ(boxes.seen().size(), 2u);
+    EXPECT_EQ(boxes.seen()[1].text, "I/O error 123.");
+    expectShowing(dir_);
+
+    // Choosing the drive of the folder on show changes nothing and raises nothing.
+    drives.setCurrentIndex(0);
+    emit drives.activated(0);
+    EXPECT_EQ(boxes.seen().size(), 2u);
+    EXPECT_EQ(drives.Drive(), "/");
+    expectShowing(dir_);
+
+    // Once it is back, choosing it enters it.
     ASSERT_EQ(mount("launch-test", world->volume.c_str(), "tmpfs", 0, "size=4m"), 0);
     world->mounted = true;
     emit drives.activated(volume);
-    EXPECT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.seen().size(), 2u);
     expectShowing(world->volume);
     EXPECT_EQ(drives.Drive(), world->volume);
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <array>
 
+#include "desktop.h"
 #include "form.h"
 #include "messagebox.h"
 #include "resourceicon.h"
@@ -26,6 +27,7 @@ std::string executablePath() {
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv), title_(applicationTitle(executablePath())) {
     Application = this;
+    joinDesktop(*this);
     // One id names the program to the desktop: the X11 class, the Wayland app id, the entry.
     setApplicationName(QStringLiteral(LAUNCH_APP_ID));
     setDesktopFileName(QStringLiteral(LAUNCH_APP_ID));

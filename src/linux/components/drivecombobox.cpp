@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QSignalBlocker>
+#include <QStylePainter>
+#include <functional>
 
 #include "application.h"
 #include "directorylistbox.h"
@@ -11,16 +13,42 @@
 #include "glyphs.h"
 #include "listbox.h"
 
+namespace {
+
+// The drop-down's list: every change of its current row by a key is a step.
+class DriveListView : public QListView {
+  public:
+    DriveListView(QWidget* parent, std::function<void(int)> stepped)
+        : QListView(parent), stepped_(std::move(stepped)) {}
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const int before = currentIndex().row();
+        QListView::keyPressEvent(event);
+        const int after = currentIndex().row();
+        if (after >= 0 && after != before)
+            stepped_(after);
+    }
+
+  private:
+    std::function<void(int)> stepped_;
+};
+
+}  // namespace
+
 TDriveComboBox::TDriveComboBox(QWidget* parent)
     : QComboBox(parent), drive_(driveOfFolder(sys::currentFolder())) {
     setEditable(false);
     setIconSize(QSize(16, 11));
-    auto* view = new QListView(this);
+    auto* view = new DriveListView(this, [this](int i) { stepInPopup(i); });
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setTextElideMode(Qt::ElideRight);
     rows_ = new ListRowDelegate(view);
     rows_->setGlyphSize(QSize(16, 11));
+    rows_->setWidthFromText(true);
     view->setItemDelegate(rows_);
     setView(view);
-    connect(this, &QComboBox::activated, this, [this](int i) { guarded([this, i] { pick(i); }); });
+    connect(this, &QComboBox::activated, this, [this](int i) { activatedAt(i); });
     clock_.start();
 }
 
@@ -53,23 +81,39 @@ void TDriveComboBox::CreateWnd() {
     texts_.clear();
     for (const sys::Drive& d : drives_) {
         texts_.push_back(sys::driveText(d));
-        addItem(sys::displayName(texts_.back()));
+        addItem(driveGlyph(d.type), sys::displayName(texts_.back()));
     }
-    glyphsSet_ = false;
     setCurrentIndex(-1);
     SetDrive(drive_);
 }
 
-// The glyphs when the selector is first drawn: looking up the icon theme is slow the first time
-// and need not delay the window.
-void TDriveComboBox::paintEvent(QPaintEvent* event) {
-    if (!glyphsSet_) {
-        glyphsSet_ = true;
-        const QSignalBlocker blocker(this);
-        for (std::size_t i = 0; i < drives_.size(); ++i)
-            setItemIcon(static_cast<int>(i), driveGlyph(drives_[i].type));
+// The selected entry as a system drop-down list draws it: glyph 2 pixels in, the text after it
+// on one line, ending in an ellipsis when too long, "&" as itself; highlighted with a focus
+// rectangle while the selector has the keyboard focus.
+void TDriveComboBox::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    opt.currentText.clear();
+    opt.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    const bool focused = hasFocus() && !view()->isVisible();
+    if (focused)
+        painter.fillRect(field, palette().brush(QPalette::Highlight));
+    const int i = currentIndex();
+    if (i >= 0) {
+        const QRect glyph(field.x() + 2, field.y() + (field.height() - 11) / 2, 16, 11);
+        itemIcon(i).paint(&painter, glyph);
+        const int x = glyph.right() + 1 + 6;
+        const QRect textRect(x, field.y(), std::max(0, field.right() + 1 - x), field.height());
+        painter.setPen(palette().color(focused ? QPalette::HighlightedText : QPalette::Text));
+        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         fontMetrics().elidedText(itemText(i), Qt::ElideRight, textRect.width()));
     }
-    QComboBox::paintEvent(event);
+    if (focused)
+        drawFocusRect(painter, field, palette().color(QPalette::HighlightedText));
 }
 
 void TDriveComboBox::ShowDrive(const sys::Path& mountPoint) {
@@ -83,22 +127,33 @@ void TDriveComboBox::ShowDrive(const sys::Path& mountPoint) {
 }
 
 void TDriveComboBox::SetDrive(const sys::Path& mountPoint) {
-    if (currentIndex() >= 0 && mountPoint == drive_)
-        return;
     ShowDrive(mountPoint);
-    if (!dirList_)
-        return;
-    try {
+    if (dirList_)
         dirList_->ChangeDrive(drive_);
-    } catch (...) {
-        ShowDrive(driveOfFolder(dirList_->Directory()));
-        throw;
-    }
 }
 
 void TDriveComboBox::pick(int index) {
     if (index >= 0 && static_cast<std::size_t>(index) < drives_.size())
         SetDrive(drives_[static_cast<std::size_t>(index)].mountPoint);
+}
+
+// The drop-down's rows in the selector's own font, like the selector itself.
+void TDriveComboBox::showPopup() {
+    pickedInPopup_ = -1;
+    view()->setFont(font());
+    QComboBox::showPopup();
+}
+
+void TDriveComboBox::stepInPopup(int index) {
+    pickedInPopup_ = index;
+    guarded([this, index] { pick(index); });
+}
+
+void TDriveComboBox::activatedAt(int index) {
+    const bool pickedAlready = index == pickedInPopup_;
+    pickedInPopup_ = -1;
+    if (!pickedAlready)
+        guarded([this, index] { pick(index); });
 }
 
 void TDriveComboBox::keyPressEvent(QKeyEvent* event) {

@@ -1,5 +1,6 @@
 // The drive selector: one entry per drive, built once when its window is created. Picking an
-// entry enters that drive in the linked folder list.
+// entry enters that drive in the linked folder list: a click or Enter in the drop-down, typing,
+// and every step of the arrow keys, with the drop-down closed or open.
 #pragma once
 
 #include <QComboBox>
@@ -21,9 +22,10 @@ class TDriveComboBox : public QComboBox, public TControl {
 
     // The selected drive's mount point.
     const sys::Path& Drive() const { return drive_; }
-    // Selects a drive and enters it in the folder list (nothing when it is the selected one).
-    // When the folder list cannot enter it, the selector goes back to the drive of the folder
-    // on show, so the two always agree, and the error is raised.
+    // Selects a drive and enters it in the folder list; nothing happens when it is the drive of
+    // the folder on show. When the folder list cannot enter it, the error is raised and the
+    // selector goes on showing the drive that failed (the folder list keeps its folder), so
+    // that choosing it again tries again and the next step of the arrow keys goes past it.
     void SetDrive(const sys::Path& mountPoint);
 
     // Selects a drive's entry without entering it.
@@ -35,6 +37,8 @@ class TDriveComboBox : public QComboBox, public TControl {
     void Loaded(TForm& form) override;
     void CreateWnd() override;
 
+    void showPopup() override;
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -42,14 +46,18 @@ class TDriveComboBox : public QComboBox, public TControl {
 
   private:
     void pick(int index);
+    void stepInPopup(int index);
+    void activatedAt(int index);
     void updateRowHeight();
 
     std::vector<sys::Drive> drives_;
     std::vector<std::string> texts_;
     sys::Path drive_;
     TDirectoryListBox* dirList_ = nullptr;
-    bool glyphsSet_ = false;
     ListRowDelegate* rows_ = nullptr;
+    // The entry picked by a step while the drop-down is open: the Enter or click that then
+    // closes the drop-down on it picks it no second time.
+    int pickedInPopup_ = -1;
     PrefixSearch search_;
     QElapsedTimer clock_;
 };

@@ -1,51 +1,67 @@
 #include "glyphs.h"
 
-#include <QApplication>
-#include <QStyle>
+#include <QImage>
+#include <QPixmap>
+
+// The glyphs live in this static library: their resource is registered here, on first use.
+static void registerGlyphs() {
+    Q_INIT_RESOURCE(glyphs);
+}
 
 namespace {
 
-QIcon themed(const char* name, QStyle::StandardPixmap fallback) {
-    return QIcon::fromTheme(QString::fromLatin1(name),
-                            QApplication::style()->standardIcon(fallback));
+// A glyph from the resources, with its bottom-left pixel's colour made transparent.
+QIcon load(const char* name) {
+    static const bool registered = (registerGlyphs(), true);
+    (void)registered;
+    QImage image(QStringLiteral(":/glyphs/%1.xpm").arg(QLatin1String(name)));
+    if (image.isNull())
+        return {};
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = image.pixel(0, image.height() - 1);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == key)
+                image.setPixel(x, y, qRgba(0, 0, 0, 0));
+    return QIcon(QPixmap::fromImage(image));
 }
 
-QIcon loadDriveGlyph(sys::DriveType type) {
+const char* driveGlyphName(sys::DriveType type) {
     switch (type) {
         case sys::DriveType::Removable:
-            return themed("drive-removable-media", QStyle::SP_DriveFDIcon);
+            return "drive-removable";
         case sys::DriveType::Remote:
-            return themed("folder-remote", QStyle::SP_DriveNetIcon);
+            return "drive-remote";
         case sys::DriveType::CDRom:
-            return themed("drive-optical", QStyle::SP_DriveCDIcon);
+            return "drive-optical";
         case sys::DriveType::RamDisk:
-            return themed("media-flash", QStyle::SP_DriveHDIcon);
+            return "drive-ram";
         case sys::DriveType::Fixed:
             break;
     }
-    return themed("drive-harddisk", QStyle::SP_DriveHDIcon);
+    return "drive-fixed";
 }
 
-QIcon loadFolderGlyph(dirtree::Role role) {
+const char* folderGlyphName(dirtree::Role role) {
     switch (role) {
         case dirtree::Role::Path:
-            return themed("folder-open", QStyle::SP_DirOpenIcon);
+            return "folder-open";
         case dirtree::Role::Current:
-            return themed("folder-visiting", QStyle::SP_DirOpenIcon);
+            return "folder-current";
         case dirtree::Role::Subfolder:
             break;
     }
-    return themed("folder", QStyle::SP_DirClosedIcon);
+    return "folder-closed";
 }
 
 }  // namespace
 
-// Looking the theme up is slow the first time: done on first use, then kept.
+// Loaded on first use, then kept.
 QIcon driveGlyph(sys::DriveType type) {
     static QIcon glyphs[5];
     QIcon& g = glyphs[static_cast<int>(type)];
     if (g.isNull())
-        g = loadDriveGlyph(type);
+        g = load(driveGlyphName(type));
     return g;
 }
 
@@ -53,6 +69,6 @@ QIcon folderGlyph(dirtree::Role role) {
     static QIcon glyphs[3];
     QIcon& g = glyphs[static_cast<int>(role)];
     if (g.isNull())
-        g = loadFolderGlyph(role);
+        g = load(folderGlyphName(role));
     return g;
 }

@@ -1,4 +1,6 @@
-// Row glyphs from the desktop's icon theme, with the style's own pixmaps where the theme has none.
+// The row glyphs: one per drive type (16 by 11) and one per folder-list role (16 by 15), drawn
+// by this project in 16 colours and kept as resources, so that they never depend on the
+// desktop's icon theme. The colour of a glyph's bottom-left pixel is transparent.
 #pragma once
 
 #include <QIcon>

@@ -1,9 +1,35 @@
 #include "listbox.h"
 
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "application.h"
+
+void drawFocusRect(QPainter& painter, const QRect& r, const QColor& color) {
+    painter.save();
+    QPen pen(color, 1, Qt::DotLine);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(r.adjusted(0, 0, -1, -1));
+    painter.restore();
+}
+
+int ListRowDelegate::textLeft(const QModelIndex& index) const {
+    const int x = 2 + 4 * index.data(kIndentRole).toInt();
+    return glyph_.isValid() ? x + glyph_.width() + 4 : x;
+}
+
+// Whether the row has the keyboard focus: the current row of a focused view, or its first row
+// while nothing is current (as a system list box puts its focus rectangle there).
+static bool hasFocusRect(const QStyleOptionViewItem& opt, const QModelIndex& index) {
+    if (opt.state & QStyle::State_HasFocus)
+        return true;
+    const auto* view = qobject_cast<const QAbstractItemView*>(opt.widget);
+    return view && view->hasFocus() && !view->currentIndex().isValid() && index.row() == 0;
+}
 
 void ListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const {
@@ -11,29 +37,38 @@ void ListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     initStyleOption(&opt, index);
     const QRect r = opt.rect;
     const bool selected = opt.state & QStyle::State_Selected;
+    painter->save();
+    painter->setClipRect(r);
     if (selected)
         painter->fillRect(r, opt.palette.brush(QPalette::Highlight));
-    int x = r.x() + 2 + 4 * index.data(kIndentRole).toInt();
+    // The focus rectangle goes under the text, in a colour of its own, so that an underscore on
+    // the row's last line still shows.
+    if (hasFocusRect(opt, index))
+        drawFocusRect(*painter, r, opt.palette.color(selected ? QPalette::Text : QPalette::Mid));
     if (glyph_.isValid()) {
         const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
-        const QRect g(x, r.y() + (r.height() - glyph_.height()) / 2, glyph_.width(),
-                      glyph_.height());
+        const QRect g(r.x() + 2 + 4 * index.data(kIndentRole).toInt(),
+                      r.y() + (r.height() - glyph_.height()) / 2, glyph_.width(), glyph_.height());
         icon.paint(painter, g);
-        x += glyph_.width() + 4;
     }
+    const int x = r.x() + textLeft(index);
+    const QRect textRect(x, r.y(), std::max(0, r.right() + 1 - x), r.height());
+    const QString text =
+        opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, textRect.width(), Qt::TextSingleLine);
     painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    painter->drawText(QRect(x, r.y(), r.right() - x, r.height()),
-                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, opt.text);
-    if ((opt.state & QStyle::State_HasFocus) && (opt.state & QStyle::State_Selected)) {
-        QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(opt);
-        focus.backgroundColor = opt.palette.color(QPalette::Highlight);
-        opt.widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, opt.widget);
-    }
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    painter->restore();
 }
 
-QSize ListRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return QSize(option.rect.width(), rowHeight_);
+// A row is never lower than the font it is drawn in needs, so that descenders and underscores
+// always show.
+QSize ListRowDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+    const int height = std::max(rowHeight_, option.fontMetrics.height());
+    if (!widthFromText_)
+        return QSize(0, height);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    return QSize(textLeft(index) + option.fontMetrics.horizontalAdvance(text) + 4, height);
 }
 
 TCustomListBox::TCustomListBox(QWidget* parent)
@@ -42,7 +77,8 @@ TCustomListBox::TCustomListBox(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setTextElideMode(Qt::ElideNone);
+    setTextElideMode(Qt::ElideRight);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     clock_.start();
 }
 
@@ -100,6 +136,30 @@ void TCustomListBox::focusInEvent(QFocusEvent* event) {
     // nothing selected leave nothing current either (the first arrow key then selects row 0).
     if (selectionModel() && !selectionModel()->hasSelection())
         selectionModel()->clearCurrentIndex();
+    viewport()->update();  // the focus rectangle
+}
+
+// The first row carries the focus rectangle while nothing is current: redrawn when that ends
+// or begins.
+void TCustomListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QListView::currentChanged(current, previous);
+    if (!current.isValid() || !previous.isValid())
+        viewport()->update();
+}
+
+void TCustomListBox::focusOutEvent(QFocusEvent* event) {
+    QListView::focusOutEvent(event);
+    viewport()->update();
+}
+
+// An empty list with the keyboard focus shows its focus rectangle where the first row would be.
+void TCustomListBox::paintEvent(QPaintEvent* event) {
+    QListView::paintEvent(event);
+    if (!hasFocus() || (model() && model()->rowCount() > 0))
+        return;
+    QPainter painter(viewport());
+    drawFocusRect(painter, QRect(0, 0, viewport()->width(), delegate_->rowHeight()),
+                  palette().color(QPalette::Mid));
 }
 
 void TCustomListBox::changeEvent(QEvent* event) {

@@ -14,20 +14,32 @@
 constexpr int kIndentRole = Qt::UserRole + 1;
 
 // Draws a row: the glyph (if any) 2 pixels plus the indentation from the left edge, vertically
-// centred, and the text 4 pixels after it (2 pixels from the edge when there is no glyph).
+// centred, and the text 4 pixels after it (2 pixels from the edge when there is no glyph), on
+// one line, ending in an ellipsis when it is wider than the row. Nothing is drawn outside the
+// row. The row with the keyboard focus gets a focus rectangle.
 class ListRowDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void setRowHeight(int h) { rowHeight_ = h; }
+    int rowHeight() const { return rowHeight_; }
     void setGlyphSize(QSize s) { glyph_ = s; }
+    // Whether a row asks for the width of its text (a drop-down sized to its entries) or for
+    // none (a list whose rows are as wide as the list).
+    void setWidthFromText(bool on) { widthFromText_ = on; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
   private:
+    int textLeft(const QModelIndex& index) const;
+
     int rowHeight_ = 13;
     QSize glyph_;
+    bool widthFromText_ = false;
 };
+
+// A dotted rectangle just inside `r`, as list boxes mark the row with the keyboard focus.
+void drawFocusRect(QPainter& painter, const QRect& r, const QColor& color);
 
 class TCustomListBox : public QListView, public TControl {
     Q_OBJECT
@@ -50,7 +62,10 @@ class TCustomListBox : public QListView, public TControl {
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void keyboardSearch(const QString&) override {}
 
   private:

@@ -26,7 +26,7 @@ bool startsWithCaseless(std::string_view text, const QString& prefix) {
         return true;
     // Each UTF-16 unit of the prefix stands for at most four bytes of UTF-8.
     const std::size_t enough = std::min(text.size(), static_cast<std::size_t>(prefix.size()) * 4);
-    return sys::displayName(text.substr(0, enough)).startsWith(prefix, Qt::CaseInsensitive);
+    return sys::decodedName(text.substr(0, enough)).startsWith(prefix, Qt::CaseInsensitive);
 }
 
 void PrefixSearch::startTyping(std::int64_t ms) {

@@ -9,7 +9,7 @@ QString applicationTitle(std::string_view executablePath) {
     if (const std::size_t slash = name.rfind('/'); slash != std::string_view::npos)
         name.remove_prefix(slash + 1);
     name = name.substr(0, name.find('.'));
-    const QString text = sys::displayName(name);
+    const QString text = sys::decodedName(name);
     if (text.isEmpty())
         return text;
     const qsizetype first = text.front().isHighSurrogate() && text.size() > 1 ? 2 : 1;

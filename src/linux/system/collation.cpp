@@ -20,7 +20,7 @@ NameTable sortedByCollation(const NameTable& names) {
     std::vector<QCollatorSortKey> keys;
     keys.reserve(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
-        QString text = displayName(names[i]);
+        QString text = decodedName(names[i]);
         keys.push_back(collator.sortKey(foldFirst ? text.toCaseFolded() : text));
     }
     std::vector<std::uint32_t> order(names.size());

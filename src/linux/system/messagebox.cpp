@@ -7,30 +7,64 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScreen>
+#include <algorithm>
 
 namespace sys {
+
+int captionWidth(const QString& caption, const QFont& font) {
+    QFont title = font;
+    title.setBold(true);
+    const QFontMetrics fm(title);
+    // The bar's icon and three buttons, each about a line high and square, with their padding
+    // and the frame (measured with openbox and its default theme: the caption shows whole).
+    return fm.horizontalAdvance(caption) + 10 * fm.height();
+}
+
+CaptionedBox::CaptionedBox(Icon icon, const QString& caption, const QString& text,
+                           StandardButtons buttons, QWidget* owner)
+    : QMessageBox(icon, caption, text, buttons, owner) {
+    setTextFormat(Qt::PlainText);
+}
+
+// The box sizes itself to its text when it is shown and whenever its layout changes: widen it
+// after each of those.
+bool CaptionedBox::event(QEvent* event) {
+    const bool handled = QMessageBox::event(event);
+    if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)
+        widen();
+    return handled;
+}
+
+void CaptionedBox::widen() {
+    int wanted = captionWidth(windowTitle(), font());
+    if (const QScreen* s = screen())
+        wanted = std::min(wanted, s->availableGeometry().width() - 40);
+    if (width() < wanted)
+        setFixedWidth(wanted);
+}
 
 namespace {
 
 // A box that only its buttons answer when it has no Cancel-like button.
-class AnswerBox : public QMessageBox {
+class AnswerBox : public CaptionedBox {
   public:
     AnswerBox(Icon icon, const QString& caption, const QString& text, StandardButtons buttons,
               QWidget* owner, bool buttonsOnly)
-        : QMessageBox(icon, caption, text, buttons, owner), buttonsOnly_(buttonsOnly) {}
+        : CaptionedBox(icon, caption, text, buttons, owner), buttonsOnly_(buttonsOnly) {}
 
   protected:
     void keyPressEvent(QKeyEvent* e) override {
         if (buttonsOnly_ && e->matches(QKeySequence::Cancel))
             return;
-        QMessageBox::keyPressEvent(e);
+        CaptionedBox::keyPressEvent(e);
     }
     void closeEvent(QCloseEvent* e) override {
         if (buttonsOnly_) {
             e->ignore();
             return;
         }
-        QMessageBox::closeEvent(e);
+        CaptionedBox::closeEvent(e);
     }
 
   private:

@@ -1,11 +1,30 @@
 // The system message box.
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 
 class QWidget;
 
 namespace sys {
+
+// The width a window needs for the window manager to show `caption` whole in its title bar: the
+// caption in a bold title font, and room for the bar's icon and buttons.
+int captionWidth(const QString& caption, const QFont& font);
+
+// A message box that is at least as wide as its caption needs (within the screen), and that
+// shows its text as plain text: a name in it is never taken for markup.
+class CaptionedBox : public QMessageBox {
+  public:
+    CaptionedBox(Icon icon, const QString& caption, const QString& text, StandardButtons buttons,
+                 QWidget* owner = nullptr);
+
+  protected:
+    bool event(QEvent* event) override;
+
+  private:
+    void widen();
+};
 
 // Button sets, icons and answers, numbered as callers of a system message box know them.
 constexpr unsigned MB_OK = 0;

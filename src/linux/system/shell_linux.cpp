@@ -3,12 +3,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <array>
+#include <clocale>
+#include <cstring>
 #include <memory>
 
+#include "messagebox.h"
 #include "shell.h"
 
 namespace sys {
@@ -27,14 +31,27 @@ struct GErrorDeleter {
 };
 using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
 
+// The shell's own words, in the user's language where a translation is installed. The reasons
+// come from GLib, in the language of the C library's message locale: where that locale is not
+// set up (the plain "C" one), GLib speaks English, and so do these words, so that a report is
+// in one language.
+QString shellText(const char* text) {
+    const char* messages = std::setlocale(LC_MESSAGES, nullptr);
+    if (!messages || std::strcmp(messages, "C") == 0 || std::strcmp(messages, "POSIX") == 0)
+        return QString::fromUtf8(text);
+    return QCoreApplication::translate("sys::Shell", text);
+}
+
 // The shell's own report of a failed request, shown once the request's caller has returned.
 void reportLater(QWidget* owner, const Path& file, const QString& reason) {
     QPointer<QWidget> guard(owner);
     const QString name = displayName(std::string_view(file).substr(file.rfind('/') + 1));
     QTimer::singleShot(0, [guard, name, reason] {
-        auto* box = new QMessageBox(QMessageBox::Warning, name,
-                                    QStringLiteral("Could not open \"%1\".\n%2").arg(name, reason),
-                                    QMessageBox::Ok, guard.data());
+        auto* box = new CaptionedBox(
+            QMessageBox::Warning, name,
+            shellText(QT_TRANSLATE_NOOP("sys::Shell", "Could not open \"%1\".")).arg(name) +
+                QLatin1Char('\n') + reason,
+            QMessageBox::Ok, guard.data());
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::NonModal);
         box->show();
@@ -74,10 +91,13 @@ int openDocument(QWidget* owner, const Path& file) {
     GPtr<GAppInfo> app(type ? g_app_info_get_default_for_type(type, FALSE) : nullptr);
     if (!app) {
         std::unique_ptr<gchar, decltype(&g_free)> description(
-            type ? g_content_type_get_description(type) : g_strdup("unknown"), &g_free);
+            type ? g_content_type_get_description(type) : nullptr, &g_free);
         reportLater(owner, file,
-                    QStringLiteral("No application is set to open files of the type %1.")
-                        .arg(QString::fromUtf8(description.get())));
+                    shellText(QT_TRANSLATE_NOOP("sys::Shell",
+                                                "No application is set to open files of the "
+                                                "type %1."))
+                        .arg(description ? QString::fromUtf8(description.get())
+                                         : shellText(QT_TRANSLATE_NOOP("sys::Shell", "unknown"))));
         return 31;  // no association
     }
     GList files{gfile.get(), nullptr, nullptr};

@@ -1,0 +1,93 @@
+// How names are drawn, on arbitrary bytes: the drawn text holds nothing that breaks or reorders
+// a line, and the bytes can be read back from it, so two different names never look alike.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "path.h"
+
+namespace {
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+unsigned hexAt(const std::u32string& s, std::size_t i, std::size_t digits) {
+    unsigned v = 0;
+    for (std::size_t k = 0; k < digits; ++k) {
+        const char32_t c = s[i + k];
+        v = v * 16 + static_cast<unsigned>(c <= U'9' ? c - U'0' : c - U'a' + 10);
+    }
+    return v;
+}
+
+bool isHex(const std::u32string& s, std::size_t i, std::size_t digits) {
+    if (i + digits > s.size())
+        return false;
+    for (std::size_t k = 0; k < digits; ++k)
+        if (!((s[i + k] >= U'0' && s[i + k] <= U'9') || (s[i + k] >= U'a' && s[i + k] <= U'f')))
+            return false;
+    return true;
+}
+
+// Reads the bytes back from the drawn text.
+std::string readBack(const std::u32string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const char32_t c = s[i];
+        if (c == U'\\' && i + 1 < s.size() && s[i + 1] == U'\\') {
+            out += '\\';
+            i += 2;
+        } else if (c == U'\\' && i + 1 < s.size() && s[i + 1] == U'x' && isHex(s, i + 2, 2)) {
+            out += static_cast<char>(hexAt(s, i + 2, 2));
+            i += 4;
+        } else if (c == U'\\' && i + 1 < s.size() && s[i + 1] == U'u' && isHex(s, i + 2, 4)) {
+            appendUtf8(out, hexAt(s, i + 2, 4));
+            i += 6;
+        } else if (c >= 0x2400 && c < 0x2420) {
+            out += static_cast<char>(c - 0x2400);
+            ++i;
+        } else if (c == 0x2421) {
+            out += '\x7f';
+            ++i;
+        } else {
+            appendUtf8(out, c);
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool breaksOrReorders(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x2028 ||
+           c == 0x2029;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string name(reinterpret_cast<const char*>(data), size);
+    const QString drawn = sys::displayName(name);
+    const std::u32string chars = drawn.toStdU32String();
+    for (const char32_t c : chars)
+        if (breaksOrReorders(c))
+            __builtin_trap();
+    if (readBack(chars) != name)
+        __builtin_trap();
+    return 0;
+}

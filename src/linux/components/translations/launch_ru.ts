@@ -1,0 +1,19 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU" sourcelanguage="en">
+<context>
+    <name>sys::Shell</name>
+    <message>
+        <source>Could not open &quot;%1&quot;.</source>
+        <translation>Не удалось открыть «%1».</translation>
+    </message>
+    <message>
+        <source>No application is set to open files of the type %1.</source>
+        <translation>Не назначено приложение для открытия файлов типа «%1».</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>неизвестный</translation>
+    </message>
+</context>
+</TS>

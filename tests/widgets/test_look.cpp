@@ -1,0 +1,255 @@
+// What the user sees: the glyphs, the focus, the language of the boxes, their width, and what
+// assistive tools are told.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <clocale>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "Unit1.h"
+#include "application.h"
+#include "desktop.h"
+#include "glyphs.h"
+#include "messagebox.h"
+#include "shell.h"
+#include "support/fixture.h"
+#include "support/wait.h"
+#include "widgets/world.h"
+
+namespace {
+
+// The 16 colours of the VGA palette.
+const std::set<QRgb> kSixteenColours = {
+    0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080, 0xFF008080, 0xFFC0C0C0,
+    0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF,
+};
+
+QImage imageOf(const QIcon& icon, QSize size) {
+    return icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// Checks a set of glyphs: each of its size, in 16 colours, its bottom-left corner transparent,
+// and no two alike.
+void expectGlyphs(const std::vector<std::pair<const char*, QIcon>>& glyphs, QSize size) {
+    std::vector<QImage> seen;
+    for (const auto& [what, icon] : glyphs) {
+        const QImage image = imageOf(icon, size);
+        ASSERT_EQ(image.size(), size) << what;
+        EXPECT_EQ(qAlpha(image.pixel(0, size.height() - 1)), 0) << what;
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qAlpha(p) == 0)
+                    continue;
+                ++opaque;
+                EXPECT_TRUE(kSixteenColours.count(p)) << what << " at " << x << "," << y;
+            }
+        EXPECT_GT(opaque, size.width() * size.height() / 4) << what;
+        for (const QImage& other : seen) EXPECT_NE(image, other) << what;
+        seen.push_back(image);
+    }
+}
+
+}  // namespace
+
+TEST(Glyphs, EveryDriveTypeAndFolderRoleHasItsOwn) {
+    QIcon::setThemeName(QStringLiteral("no-such-theme"));  // the glyphs never come from a theme
+    expectGlyphs({{"removable", driveGlyph(sys::DriveType::Removable)},
+                  {"fixed", driveGlyph(sys::DriveType::Fixed)},
+                  {"remote", driveGlyph(sys::DriveType::Remote)},
+                  {"optical", driveGlyph(sys::DriveType::CDRom)},
+                  {"RAM disk", driveGlyph(sys::DriveType::RamDisk)}},
+                 QSize(16, 11));
+    expectGlyphs({{"path entry", folderGlyph(dirtree::Role::Path)},
+                  {"current entry", folderGlyph(dirtree::Role::Current)},
+                  {"subfolder", folderGlyph(dirtree::Role::Subfolder)}},
+                 QSize(16, 15));
+}
+
+namespace {
+
+// A message box as it was shown: its caption, its text, its buttons' texts and its width.
+struct ShownBox {
+    QString caption;
+    QString text;
+    QStringList buttons;
+    int width = 0;
+    QFont font;
+};
+
+// Records every message box that comes up, once it has its size, and closes it.
+class BoxWatcher {
+  public:
+    BoxWatcher() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start(5);
+    }
+    const std::vector<ShownBox>& seen() const { return seen_; }
+
+  private:
+    void poll() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible() || box->property("watched").toBool())
+                continue;
+            box->setProperty("watched", true);
+            ShownBox s{box->windowTitle(), box->text(), {}, box->width(), box->font()};
+            for (QAbstractButton* b : box->buttons())
+                s.buttons << b->text().remove(QLatin1Char('&'));
+            seen_.push_back(s);
+            QAbstractButton* b = box->defaultButton() ? box->defaultButton() : box->buttons()[0];
+            if (box->button(QMessageBox::No))
+                b = box->button(QMessageBox::No);
+            QTimer::singleShot(0, b, [b] { b->click(); });
+        }
+    }
+    std::vector<ShownBox> seen_;
+    QTimer timer_;
+};
+
+class LookTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        static int n = 0;
+        dir_ = world->root / ("look" + std::to_string(++n));
+        fixture::makeDir(dir_);
+        ASSERT_EQ(chdir(dir_.c_str()), 0);
+    }
+    void TearDown() override {
+        if (form_) {
+            form_->AllowClose();
+            form_.reset();
+        }
+        installTranslations(*Application, QLocale::system());
+    }
+    TForm1& form() {
+        if (!form_) {
+            form_ = std::make_unique<TForm1>();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+        }
+        return *form_;
+    }
+    // The boxes the program shows: the close question, "файл не выбран", an error box and the
+    // shell's report of a program that cannot be started.
+    std::vector<ShownBox> showEveryBox() {
+        BoxWatcher boxes;
+        const std::string program = dir_ + "/no-interpreter";
+        fixture::writeFile(program, "#!/nonexistent/interpreter\n");
+        EXPECT_EQ(chmod(program.c_str(), 0755), 0);
+        form().close();
+        EXPECT_TRUE(waitUntil([&] { return boxes.seen().size() == 1; }));
+        QTest::mouseClick(form().Button1, Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return boxes.seen().size() == 2; }));
+        Application->ShowException(QStringLiteral("I/O error 123"));
+        EXPECT_TRUE(waitUntil([&] { return boxes.seen().size() == 3; }));
+        EXPECT_GT(sys::ShellExecute(&form(), nullptr, program, nullptr, "", sys::SW_RESTORE), 0);
+        EXPECT_TRUE(waitUntil([&] { return boxes.seen().size() == 4; }));
+        return boxes.seen();
+    }
+    std::string dir_;
+    std::unique_ptr<TForm1> form_;
+};
+
+}  // namespace
+
+TEST_F(LookTest, EveryBoxIsWideEnoughForItsCaption) {
+    const std::vector<ShownBox> boxes = showEveryBox();
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("Ты уже закончил?"));
+    EXPECT_EQ(boxes[1].text, QStringLiteral("файл не выбран"));
+    EXPECT_EQ(boxes[2].text, QStringLiteral("I/O error 123."));
+    EXPECT_EQ(boxes[3].caption, QStringLiteral("no-interpreter"));
+    for (const ShownBox& b : boxes) {
+        // The caption in bold, and room for a title bar's icon and three buttons.
+        QFont bold = b.font;
+        bold.setBold(true);
+        const int needed = QFontMetrics(bold).horizontalAdvance(b.caption) + 100;
+        EXPECT_GE(b.width, needed) << b.caption.toStdString();
+    }
+}
+
+TEST_F(LookTest, QtsOwnTextsFollowTheLanguageAndTheFixedTextsStay) {
+    installTranslations(*Application, QLocale(QLocale::Russian, QLocale::Russia));
+    const std::vector<ShownBox> boxes = showEveryBox();
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes[0].buttons, QStringList({QStringLiteral("Да"), QStringLiteral("Нет")}));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Ты точно Этого хочешь?"));
+    EXPECT_EQ(boxes[1].buttons, QStringList({QStringLiteral("OK")}));
+    EXPECT_EQ(boxes[2].text, QStringLiteral("I/O error 123."));
+    EXPECT_EQ(form().Button1->text(), QStringLiteral("Run"));
+}
+
+// The shell's report of a file that cannot be opened is in one language: its own words and
+// GLib's reason follow the C library's message locale.
+TEST_F(LookTest, TheShellsReportIsInOneLanguage) {
+    installTranslations(*Application, QLocale(QLocale::Russian, QLocale::Russia));
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    const bool russian = std::setlocale(LC_ALL, "ru_RU.UTF-8") != nullptr;
+    const std::vector<ShownBox> boxes = showEveryBox();
+    std::setlocale(LC_ALL, before.c_str());
+    ASSERT_EQ(boxes.size(), 4u);
+    QString text = boxes[3].text;
+    if (!russian) {
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Could not open \"no-interpreter\".\n")))
+            << text.toStdString();
+        return;
+    }
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Не удалось открыть «no-interpreter».\n")))
+        << text.toStdString();
+    // Outside the quoted names nothing is in Latin letters. (The system error in parentheses is
+    // left out: GLib keeps the text it first made for each error code for the whole process,
+    // and this process has seen them in English before.)
+    text.remove(QRegularExpression(QStringLiteral("«[^»]*»|“[^”]*”|\"[^\"]*\"|\\([^)]*\\)")));
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+        << boxes[3].text.toStdString();
+
+    installTranslations(*Application, QLocale(QLocale::English, QLocale::UnitedStates));
+    QMessageBox box(QMessageBox::NoIcon, {}, {}, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Yes"));
+    EXPECT_EQ(box.button(QMessageBox::No)->text(), QStringLiteral("&No"));
+}
+
+TEST_F(LookTest, TheFocusShowsInAListWithNothingSelected) {
+    fixture::writeFile(dir_ + "/" + std::string(200, 'n') + ".txt");
+    fixture::writeFile(dir_ + "/short.txt");
+    TFileListBox& list = *form().FileListBox1;
+    ASSERT_EQ(list.ItemIndex(), -1);
+    form().Button1->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return form().Button1->hasFocus(); }));
+    const QImage unfocused = list.grab().toImage();
+    list.setFocus();
+    ASSERT_TRUE(waitUntil([&] { return list.hasFocus(); }));
+    EXPECT_EQ(list.ItemIndex(), -1);
+    EXPECT_NE(list.grab().toImage(), unfocused);
+
+    // A name far wider than the list scrolls nothing sideways.
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_EQ(list.ItemIndex(), 0);
+    EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
+    EXPECT_EQ(list.horizontalScrollBar()->value(), 0);
+}
+
+TEST_F(LookTest, AssistiveToolsReadTheSelectorsNameAndAWindow) {
+    QAccessibleInterface* selector = QAccessible::queryAccessibleInterface(form().DriveComboBox1);
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(selector->role(), QAccessible::ComboBox);
+    EXPECT_EQ(selector->text(QAccessible::Name), QStringLiteral("Drives"));
+    EXPECT_EQ(selector->text(QAccessible::Value), form().DriveComboBox1->currentText());
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Я ФышЛЕМ"));
+}
