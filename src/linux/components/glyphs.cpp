@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPixmap>
 
+#include "resourceicon.h"
+
 // The glyphs live in this static library: their resource is registered here, on first use.
 static void registerGlyphs() {
     Q_INIT_RESOURCE(glyphs);
@@ -14,7 +16,7 @@ namespace {
 QIcon load(const char* name) {
     static const bool registered = (registerGlyphs(), true);
     (void)registered;
-    QImage image(QStringLiteral(":/glyphs/%1.xpm").arg(QLatin1String(name)));
+    QImage image = xpmResourceImage(QStringLiteral(":/glyphs/%1.xpm").arg(QLatin1String(name)));
     if (image.isNull())
         return {};
     image = image.convertToFormat(QImage::Format_ARGB32);

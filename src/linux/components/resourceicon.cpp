@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <vector>
 
-QIcon xpmResourceIcon(const QString& path) {
+QImage xpmResourceImage(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -34,6 +34,10 @@ QIcon xpmResourceIcon(const QString& path) {
     std::vector<const char*> lines;
     lines.reserve(rows.size());
     for (const QByteArray& row : rows) lines.push_back(row.constData());
-    const QImage image(lines.data());
+    return QImage(lines.data());
+}
+
+QIcon xpmResourceIcon(const QString& path) {
+    const QImage image = xpmResourceImage(path);
     return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
