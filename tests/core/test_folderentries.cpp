@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "folderentries.h"
+#include "core/folderentries.h"
 #include "rules.h"
 
 using core::PathStyle;

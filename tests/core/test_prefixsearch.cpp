@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "prefixsearch.h"
+#include "core/prefixsearch.h"
 #include "rules.h"
 
 using core::kBackspace;

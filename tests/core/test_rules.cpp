@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "drives.h"
-#include "filerules.h"
-#include "paths.h"
+#include "core/drives.h"
+#include "core/filerules.h"
+#include "core/paths.h"
 #include "rules.h"
-#include "scaling.h"
+#include "core/scaling.h"
 
 using core::PathStyle;
 

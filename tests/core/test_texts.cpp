@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "errors.h"
+#include "core/errors.h"
 #include "rules.h"
-#include "text.h"
-#include "title.h"
+#include "core/text.h"
+#include "core/title.h"
 
 using core::PathStyle;
 
