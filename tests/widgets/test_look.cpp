@@ -137,7 +137,7 @@ class LookTest : public ::testing::Test {
     }
     TForm1& form() {
         if (!form_) {
-            form_ = std::make_unique<TForm1>();
+            form_ = std::make_unique<TForm1>(nullptr);
             EXPECT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
         }
         return *form_;
@@ -153,7 +153,7 @@ class LookTest : public ::testing::Test {
         EXPECT_TRUE(waitUntil([&] { return boxes.seen().size() == 1; }));
         QTest::mouseClick(form().Button1, Qt::LeftButton);
         EXPECT_TRUE(waitUntil([&] { return boxes.seen().size() == 2; }));
-        Application->ShowException(QStringLiteral("I/O error 123"));
+        Application->ShowException("I/O error 123");
         EXPECT_TRUE(waitUntil([&] { return boxes.seen().size() == 3; }));
         EXPECT_GT(sys::ShellExecute(&form(), nullptr, program, nullptr, "", sys::SW_RESTORE), 0);
         EXPECT_TRUE(waitUntil([&] { return boxes.seen().size() == 4; }));

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "control.h"
+#include "core/prefixsearch.h"
 #include "drives.h"
-#include "prefixsearch.h"
+#include "textrules.h"
 
 class TDirectoryListBox;
 class ListRowDelegate;
@@ -58,6 +59,6 @@ class TDriveComboBox : public QComboBox, public TControl {
     // The entry picked by a step while the drop-down is open: the Enter or click that then
     // closes the drop-down on it picks it no second time.
     int pickedInPopup_ = -1;
-    PrefixSearch search_;
+    core::PrefixSearch search_{sys::textRules()};
     QElapsedTimer clock_;
 };

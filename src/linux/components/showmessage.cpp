@@ -8,9 +8,10 @@
 #include "form.h"
 #include "messagebox.h"
 
-void ShowMessage(const QString& text) {
+void ShowMessage(const std::string& text) {
     QWidget* mainForm = Application->MainForm();
-    sys::CaptionedBox box(QMessageBox::NoIcon, Application->Title(), text, QMessageBox::Ok);
+    sys::CaptionedBox box(QMessageBox::NoIcon, QString::fromStdString(Application->Title()),
+                          QString::fromStdString(text), QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);

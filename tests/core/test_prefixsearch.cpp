@@ -4,7 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "prefixsearch.h"
+#include "core/prefixsearch.h"
+#include "rules.h"
+
+using core::kBackspace;
+using core::kEnter;
+using core::kEscape;
+using core::kTab;
 
 namespace {
 
@@ -17,21 +23,21 @@ struct Key {
 
 const std::vector<std::string> kNames = {"Alpha", "alps", "Beta", "beta.txt", "Ölfass", "Zeta"};
 
-SearchEntries entriesOf(const std::vector<std::string>& names) {
-    return SearchEntries{names.size(),
-                         [&names](std::size_t i) { return std::string_view(names[i]); }};
-}
-
 void play(const char* name, bool dropDown, const std::vector<Key>& keys,
           const std::vector<std::string>& names = kNames) {
-    PrefixSearch search;
+    core::PrefixSearch search(coretest::rules());
+    const auto entries = core::SearchEntries::of(names);
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const Key& key = keys[k];
-        const SearchResult r = dropDown ? search.typeInDropDown(key.ch, key.ms, entriesOf(names))
-                                        : search.typeInList(key.ch, key.ms, entriesOf(names));
+        const core::SearchResult r = dropDown ? search.typeInDropDown(key.ch, key.ms, entries)
+                                              : search.typeInList(key.ch, key.ms, entries);
         EXPECT_EQ(r.select, key.select) << name << ", key " << k;
         EXPECT_EQ(r.consumed, key.consumed) << name << ", key " << k;
     }
+}
+
+bool startsWithCaseless(std::string_view text, std::u32string_view prefix) {
+    return core::startsWithCaseless(text, prefix, coretest::rules());
 }
 
 }  // namespace
@@ -76,10 +82,48 @@ TEST(DropDownSearch, KeystrokeSequences) {
     play("timeout", true, {{'b', 0, 2, true}, {'z', 500, 5, true}});
 }
 
+TEST(DropDownSearch, DriveEntriesByLetter) {
+    const std::vector<std::string> drives = {"a:", "c: [system]", "d: []", "x: \\\\server\\share"};
+    play("typing a drive's letter goes to that drive", true,
+         {{'d', 0, 2, true},
+          {'C', 600, 1, true},
+          {':', 610, 1, true},
+          {'q', 620, std::nullopt, false}},
+         drives);
+}
+
 TEST(StartsWithCaseless, DecodesOnlyWhatItNeeds) {
-    EXPECT_TRUE(startsWithCaseless("README.md", QStringLiteral("read")));
-    EXPECT_FALSE(startsWithCaseless("RE", QStringLiteral("read")));
-    EXPECT_TRUE(startsWithCaseless("\xC3\x84pfel", QString::fromUtf8("\xC3\xA4p")));  // Ä vs ä
-    EXPECT_TRUE(startsWithCaseless("\xFF\xFEname", QString(QChar(0xFFFD))));  // drawn as marks
-    EXPECT_TRUE(startsWithCaseless("anything", QString()));
+    EXPECT_TRUE(startsWithCaseless("README.md", U"read"));
+    EXPECT_FALSE(startsWithCaseless("RE", U"read"));
+    EXPECT_TRUE(startsWithCaseless("\xC3\x84pfel", U"\u00E4p"));  // Ä vs ä
+    EXPECT_TRUE(startsWithCaseless("\xFF\xFEname", U"\uFFFD"));   // drawn as marks
+    EXPECT_TRUE(startsWithCaseless("anything", U""));
+}
+
+TEST(ListSearch, EntriesReadOneByOneGiveTheSameAnswers) {
+    // Entries given only by a function for each text (no container loop), against the same
+    // names as a container.
+    const std::vector<std::string> names = {"Alpha",
+                                            "\xE2\x84\xAA"
+                                            "elvin",
+                                            "Kelvin", "\xFF", ""};
+    const core::SearchEntries byText{
+        names.size(), &names,
+        [](const void* p, std::size_t i) {
+            return std::string_view((*static_cast<const std::vector<std::string>*>(p))[i]);
+        },
+        nullptr};
+    const core::SearchEntries byContainer = core::SearchEntries::of(names);
+    const struct {
+        std::u32string prefix;
+        std::optional<std::size_t> match;
+    } cases[] = {
+        {U"a", 0}, {U"K", 1}, {U"\u212A", 1}, {U"ke", 1}, {U"x", {}}, {U"\uFFFD", 3}, {U"", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(core::firstMatch(c.prefix, byText, coretest::rules()), c.match);
+        EXPECT_EQ(core::firstMatch(c.prefix, byContainer, coretest::rules()), c.match);
+    }
+    EXPECT_EQ(core::firstMatch(U"k", byContainer, coretest::rules(), 2), 2u);
+    EXPECT_EQ(core::firstMatch(U"k", byContainer, coretest::rules(), 5), std::nullopt);
 }
