@@ -14,10 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     probe.label = [](const sys::MountEntry& m) { return m.source; };
     const auto drives = sys::drivesFromMounts(sys::parseMountInfo(text), probe);
     for (const sys::Drive& d : drives) {
-        if (d.mountPoint.empty() || d.mountPoint.front() != '/') __builtin_trap();
+        if (d.mountPoint.empty() || d.mountPoint.front() != '/')
+            __builtin_trap();
         (void)sys::driveText(d);
         const std::size_t i = sys::driveOf(drives, d.mountPoint + "/x");
-        if (i >= drives.size()) __builtin_trap();  // a drive always holds its own folders
+        if (i >= drives.size())
+            __builtin_trap();  // a drive always holds its own folders
     }
     return 0;
 }
