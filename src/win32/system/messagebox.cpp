@@ -1,6 +1,7 @@
 #include "messagebox.h"
 
 #include <windows.h>
+#undef MessageBox  // the macro of windows.h; this file defines sys::MessageBox
 
 #include "text.h"
 

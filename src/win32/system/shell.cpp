@@ -1,7 +1,9 @@
 #include "shell.h"
 
-#include <shellapi.h>
 #include <windows.h>
+
+#include <shellapi.h>  // after windows.h, which it needs
+#undef ShellExecute    // the macro of shellapi.h; this file defines sys::ShellExecute
 
 #include <optional>
 
