@@ -3,6 +3,7 @@
 //                                    texts, list entries and selection, and the focus
 //   probe send <hwnd> <msg> <w> <l>  SendMessage, prints the result
 //   probe post <hwnd> <msg> <w> <l>  PostMessage
+//   probe hold                       keeps a hidden window until the wineserver ends
 #include <windows.h>
 
 #include <cstdio>
@@ -56,17 +57,26 @@ unsigned long long id(HWND w) {
     return static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(w));
 }
 
+// A message to another process's window; a window that does not answer within two seconds
+// counts as giving 0.
+LRESULT ask(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(w, message, wParam, lParam, SMTO_ABORTIFHUNG, 2000, &result))
+        return 0;
+    return static_cast<LRESULT>(result);
+}
+
 std::string items(HWND w, UINT count, UINT lengthOf, UINT textOf, UINT current) {
-    const LRESULT n = SendMessageW(w, count, 0, 0);
+    const LRESULT n = ask(w, count, 0, 0);
     std::string out = "\"items\":[";
     for (LRESULT i = 0; i < n; ++i) {
-        const LRESULT len = SendMessageW(w, lengthOf, static_cast<WPARAM>(i), 0);
+        const LRESULT len = ask(w, lengthOf, static_cast<WPARAM>(i), 0);
         std::wstring text(static_cast<std::size_t>(len > 0 ? len : 0) + 1, L'\0');
-        SendMessageW(w, textOf, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+        ask(w, textOf, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
         text.resize(std::wcslen(text.c_str()));
         out += (i ? "," : "") + json(text);
     }
-    out += "],\"selected\":" + std::to_string(SendMessageW(w, current, 0, 0));
+    out += "],\"selected\":" + std::to_string(ask(w, current, 0, 0));
     return out;
 }
 
@@ -131,7 +141,7 @@ int dump() {
         std::vector<HWND> kids;
         EnumChildWindows(w, child, reinterpret_cast<LPARAM>(&kids));
         for (std::size_t i = 0; i < kids.size(); ++i)
-            entry += (i ? "," : "") + describe(kids[i], w);
+            entry += (i ? "," : "") + describe(kids[i], w) + "}";
         entry += "]}";
         out += (first ? "" : ",\n") + entry;
         first = false;
@@ -148,6 +158,15 @@ unsigned long long number(const wchar_t* s) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    if (argc == 2 && std::wcscmp(argv[1], L"hold") == 0) {
+        // A window that stays: Wine's desktop process then never ends between two tests (a new
+        // one would inherit the output of whoever needs it next).
+        CreateWindowExW(0, L"STATIC", L"launch-test-hold", 0, 0, 0, 0, 0, nullptr, nullptr,
+                        GetModuleHandleW(nullptr), nullptr);
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+        return 0;
+    }
     if (argc == 2 && std::wcscmp(argv[1], L"dump") == 0)
         return dump();
     if (argc == 6 && (std::wcscmp(argv[1], L"send") == 0 || std::wcscmp(argv[1], L"post") == 0)) {

@@ -5,6 +5,9 @@ services, the desktop process) inherit the descriptors of whoever starts them fi
 all started here with every descriptor on /dev/null: a harness that reads the output of a test
 program then never waits for them.
 
+The probe program (LAUNCH_PROBE) is kept running with a hidden window, so that Wine's desktop
+process, which ends with the last program that has a window, stays for the whole run.
+
 usage: wine_fixture.py start <state dir>   (writes <state dir>/env, sourced by wine_run.sh)
        wine_fixture.py stop <state dir>
 """
@@ -48,6 +51,7 @@ def start(state):
         quiet(["wineboot", "-i"], env)
     quiet(["wineserver", "-p"], env)
     quiet(["wineboot", "-r"], env)  # the services and the desktop process, on /dev/null
+    hold(env)
     with open(os.path.join(state, "pids"), "w") as f:
         f.write(" ".join(map(str, pids)))
     with open(os.path.join(state, "env"), "w") as f:
@@ -55,13 +59,36 @@ def start(state):
             f.write("export %s='%s'\n" % (key, env[key]))
 
 
+def load_env(state):
+    env = dict(os.environ)
+    with open(os.path.join(state, "env")) as f:
+        for line in f:
+            key, _, value = line[len("export "):].strip().partition("=")
+            env[key] = value.strip("'")
+    return env
+
+
+def hold(env):
+    probe = os.environ.get("LAUNCH_PROBE")
+    if probe:
+        quiet(["wine", probe, "hold"], env, wait=False)
+
+
+def restart(state):
+    """A new wineserver on the same prefix and display: drive letters and their types are read
+    when it and its services start."""
+    env = load_env(state)
+    quiet(["wineserver", "-k"], env)
+    quiet(["wineserver", "-w"], env)
+    quiet(["wineserver", "-p"], env)
+    quiet(["wineboot", "-r"], env)
+    hold(env)
+
+
 def stop(state):
     env_file = os.path.join(state, "env")
     if os.path.exists(env_file):
-        env = dict(os.environ)
-        for line in open(env_file):
-            key, _, value = line[len("export "):].strip().partition("=")
-            env[key] = value.strip("'")
+        env = load_env(state)
         quiet(["wineserver", "-k"], env)
         quiet(["wineserver", "-w"], env)
         os.remove(env_file)
