@@ -1,0 +1,77 @@
+// Selecting an entry of a list by typing the beginning of its text. Entry texts are UTF-8,
+// typed characters UTF-32 code points; case is folded by the platform's rules.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "text.h"
+
+namespace core {
+
+// Characters as typed; the keys that reach the search as characters of their own.
+constexpr char32_t kBackspace = 0x08;
+constexpr char32_t kTab = 0x09;
+constexpr char32_t kEnter = 0x0D;
+constexpr char32_t kEscape = 0x1B;
+
+struct SearchResult {
+    std::optional<std::size_t> select;  // the entry to select, if any
+    bool consumed = false;              // false: the key goes on to the control's own handling
+};
+
+// The entries being searched, in list order: their count, and the text of each through a plain
+// function and a context pointer (one indirect call per entry looked at).
+struct SearchEntries {
+    std::size_t count = 0;
+    const void* context = nullptr;
+    std::string_view (*text)(const void* context, std::size_t i) = nullptr;
+
+    // Entries held in any container with size() and operator[] (std::vector<std::string>, a
+    // name table ...), which must outlive the search call.
+    template <class Container>
+    static SearchEntries of(const Container& c) {
+        return SearchEntries{c.size(), &c, [](const void* p, std::size_t i) {
+                                 return std::string_view((*static_cast<const Container*>(p))[i]);
+                             }};
+    }
+};
+
+// The first entry, from `from` on, whose text begins with `prefix` without regard to case.
+std::optional<std::size_t> firstMatch(std::u32string_view prefix, const SearchEntries& entries,
+                                      const TextRules& rules, std::size_t from = 0);
+
+// The search prefix of a list: typing 500 ms or more after the last character starts afresh.
+class PrefixSearch {
+  public:
+    static constexpr std::int64_t kResetMs = 500;
+
+    explicit PrefixSearch(const TextRules& rules) : rules_(&rules) {}
+
+    // List-box rule: Backspace removes the last character and every other character (Enter and
+    // Esc too) is appended; an empty prefix selects the first entry, otherwise the first entry
+    // that begins with the prefix, and when none does the selection stays. After a search with
+    // a non-empty prefix the character is consumed, except Backspace, Enter and Esc.
+    SearchResult typeInList(char32_t ch, std::int64_t ms, const SearchEntries& entries);
+
+    // Drop-down rule: Backspace removes the last character, is consumed and selects nothing;
+    // Tab and Esc leave the prefix alone and go on. Any other character selects the first entry
+    // that begins with the prefix and that character and is consumed, the prefix growing by it;
+    // when no entry does, the prefix stays and the character goes on.
+    SearchResult typeInDropDown(char32_t ch, std::int64_t ms, const SearchEntries& entries);
+
+    // The prefix as typed.
+    const std::u32string& prefix() const { return prefix_; }
+
+  private:
+    void startTyping(std::int64_t ms);
+
+    const TextRules* rules_;
+    std::u32string prefix_;
+    std::optional<std::int64_t> last_;
+};
+
+}  // namespace core
