@@ -8,9 +8,10 @@
 #include <cstdlib>
 
 #include "common.h"
+#include "core/prefixsearch.h"
 #include "filelist.h"
 #include "namelistmodel.h"
-#include "prefixsearch.h"
+#include "textrules.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -52,9 +53,9 @@ int main(int argc, char** argv) {
                 QApplication::processEvents();
             });
             const auto& names = model.names();
-            const SearchEntries entries{names.size(), [&](std::size_t i) { return names[i]; }};
+            const auto entries = core::SearchEntries::of(names);
             const double search = bench::timeMs(5, [&] {
-                PrefixSearch s;
+                core::PrefixSearch s(sys::textRules());
                 s.typeInList(U'q', 0, entries);
             });
             std::printf(

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "prefixsearch.h"
+#include "core/prefixsearch.h"
+#include "textrules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Layout: entries separated by 0x00 up to a 0x01 byte, then keystrokes as (char, delay) pairs.
@@ -16,16 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         else
             entries.back().push_back(static_cast<char>(data[i]));
     }
-    const SearchEntries list{entries.size(),
-                             [&](std::size_t k) { return std::string_view(entries[k]); }};
-    PrefixSearch inList, inDropDown;
+    const auto list = core::SearchEntries::of(entries);
+    core::PrefixSearch inList(sys::textRules()), inDropDown(sys::textRules());
     std::int64_t ms = 0;
     for (++i; i + 1 < size; i += 2) {
         const char32_t ch = data[i] < 0x80 ? data[i] : 0x400 + data[i];  // some non-ASCII too
         ms += data[i + 1] * 4;
-        for (const SearchResult& r :
+        for (const core::SearchResult& r :
              {inList.typeInList(ch, ms, list), inDropDown.typeInDropDown(ch, ms, list)})
-            if (r.select && *r.select >= entries.size()) __builtin_trap();
+            if (r.select && *r.select >= entries.size())
+                __builtin_trap();
     }
     return 0;
 }

@@ -6,14 +6,17 @@
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1(QWidget* Owner) : TForm(Owner) {
+TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
+    Publish("FormCloseQuery", &TForm1::FormCloseQuery);
+    Publish("FileListBox1DblClick", &TForm1::FileListBox1DblClick);
+    Publish("Button1Click", &TForm1::Button1Click);
     setupUi(this);
     Loaded();
 }
 
-void TForm1::FormCloseQuery(QObject* /*Sender*/, bool& CanClose) {
-    CanClose = sys::MessageBox(nullptr, QStringLiteral("Ты точно Этого хочешь?"),
-                               QStringLiteral("Ты уже закончил?"), sys::MB_YESNO) == sys::IDYES;
+void TForm1::FormCloseQuery(TObject* /*Sender*/, bool& CanClose) {
+    CanClose = sys::MessageBox(nullptr, "Ты точно Этого хочешь?", "Ты уже закончил?",
+                               sys::MB_YESNO) == sys::IDYES;
 }
 
 namespace {
@@ -22,18 +25,18 @@ namespace {
 void openSelectedFile(TForm1& form) {
     const sys::Path path = form.FileListBox1->FileName();
     if (path.empty()) {
-        ShowMessage(QStringLiteral("файл не выбран"));
+        ShowMessage("файл не выбран");
         return;
     }
-    sys::ShellExecute(&form, nullptr, path, nullptr, "", sys::SW_RESTORE);
+    sys::ShellExecute(form.Handle(), nullptr, path, nullptr, "", sys::SW_RESTORE);
 }
 
 }  // namespace
 
-void TForm1::FileListBox1DblClick(QObject* /*Sender*/) {
+void TForm1::FileListBox1DblClick(TObject* /*Sender*/) {
     openSelectedFile(*this);
 }
 
-void TForm1::Button1Click(QObject* /*Sender*/) {
+void TForm1::Button1Click(TObject* /*Sender*/) {
     openSelectedFile(*this);
 }

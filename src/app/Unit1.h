@@ -5,14 +5,12 @@
 #include "ui_Unit1.h"
 
 class TForm1 : public TForm, public Ui::TForm1 {
-    Q_OBJECT
   public:
-    explicit TForm1(QWidget* Owner = nullptr);
+    explicit TForm1(TComponent* Owner);
 
-  public slots:
-    void FormCloseQuery(QObject* Sender, bool& CanClose);
-    void FileListBox1DblClick(QObject* Sender);
-    void Button1Click(QObject* Sender);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void FileListBox1DblClick(TObject* Sender);
+    void Button1Click(TObject* Sender);
 };
 
 extern TForm1* Form1;

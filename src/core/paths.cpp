@@ -56,7 +56,13 @@ bool sameFolder(std::string_view a, std::string_view b, bool caseSensitive,
             ++j;
             continue;
         }
-        if (rules.fold(decodeUtf8(a, i)) != rules.fold(decodeUtf8(b, j)))
+        const std::size_t i0 = i, j0 = j;
+        const char32_t ca = decodeUtf8(a, i), cb = decodeUtf8(b, j);
+        if (rules.fold(ca) != rules.fold(cb))
+            return false;
+        // Bytes that are not UTF-8 all decode to U+FFFD: those must be the same bytes.
+        if ((ca == kReplacement || cb == kReplacement) &&
+            a.substr(i0, i - i0) != b.substr(j0, j - j0))
             return false;
     }
     return i == a.size() && j == b.size();

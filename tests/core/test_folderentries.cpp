@@ -172,6 +172,8 @@ TEST(SameFolder, WindowsPaths) {
         {"C:\\Docs", "c:\\docs", true, false},  // a case-sensitive volume
         {"C:\\Docs", "C:\\Docs", true, true},
         {"C:\\ПАПКА", "C:\\папка", true, false},
+        {"/m/\xFF", "/m/\xFE", false, false},  // bytes that are not UTF-8 stay apart
+        {"/m/\xFF", "/m/\xFF", false, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(core::sameFolder(c.a, c.b, c.caseSensitive, coretest::rules()), c.same)

@@ -6,8 +6,8 @@
 #include "core/drives.h"
 #include "core/filerules.h"
 #include "core/paths.h"
-#include "rules.h"
 #include "core/scaling.h"
+#include "rules.h"
 
 using core::PathStyle;
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
-#include "rules.h"
 #include "core/text.h"
 #include "core/title.h"
+#include "rules.h"
 
 using core::PathStyle;
 

@@ -84,7 +84,7 @@ TEST(RandomUse, StaysAliveAndConsistent) {
                                                                    : QMessageBox::Ok;
     });
     ASSERT_EQ(chdir((gTreeRoot + "/names").c_str()), 0);
-    std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
+    std::unique_ptr<TForm1> form = std::make_unique<TForm1>(nullptr);
     std::multiset<std::string> opened;  // paths handed to the recording handler
     const auto started = std::chrono::steady_clock::now();
 
@@ -95,7 +95,7 @@ TEST(RandomUse, StaysAliveAndConsistent) {
         if (!form->isVisible()) {  // a Yes to the close question: start afresh, as a new
             form.reset();          // process would, from a folder that exists
             ASSERT_EQ(chdir((gTreeRoot + "/names").c_str()), 0);
-            form = std::make_unique<TForm1>();
+            form = std::make_unique<TForm1>(nullptr);
         }
         TDirectoryListBox& dirs = *form->DirectoryListBox1;
         TFileListBox& files = *form->FileListBox1;

@@ -18,7 +18,8 @@ namespace {
 class FailingForm : public TForm {
     Q_OBJECT
   public:
-    explicit FailingForm(const char* handler) {
+    explicit FailingForm(const char* handler) : TForm(nullptr) {
+        Publish("Boom", &FailingForm::Boom);
         Button1 = new TButton(this);
         Button1->setObjectName("Button1");
         Button1->setProperty("OnClick", QString::fromLatin1(handler));
@@ -28,8 +29,7 @@ class FailingForm : public TForm {
     TButton* Button1;
     int clicks = 0;
 
-  public slots:
-    void Boom(QObject* /*Sender*/) {
+    void Boom(TObject* /*Sender*/) {
         ++clicks;
         throw sys::EInOutError(EACCES);
     }
@@ -49,7 +49,7 @@ TEST(ErrorBox, AnExceptionFromAHandlerIsShownOnceAndTheLoopGoesOn) {
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     ASSERT_EQ(boxes.seen().size(), 1u);
     EXPECT_EQ(boxes.seen()[0].text, "File access denied.");
-    EXPECT_EQ(boxes.seen()[0].caption, Application->Title());
+    EXPECT_EQ(boxes.seen()[0].caption, QString::fromStdString(Application->Title()));
     EXPECT_EQ(boxes.seen()[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(boxes.seen()[0].applicationModal);
 

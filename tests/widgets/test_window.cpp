@@ -27,7 +27,7 @@ class WindowTest : public ::testing::Test {
         for (const char* d : {"sub", "other", ".git"}) fixture::makeDir(dir_ + "/" + d);
         fixture::writeFile(dir_ + "/sub/inner.txt");
         ASSERT_EQ(chdir(dir_.c_str()), 0);
-        form_ = std::make_unique<TForm1>();
+        form_ = std::make_unique<TForm1>(nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
     }
     void TearDown() override {
@@ -133,7 +133,7 @@ TEST_F(WindowTest, TheButtonTakesEnterAndPassesArrowsOn) {
     QTest::keyClick(f.Button1, Qt::Key_Return);
     ASSERT_EQ(boxes.seen().size(), 1u);
     EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("файл не выбран"));
-    EXPECT_EQ(boxes.seen()[0].caption, Application->Title());
+    EXPECT_EQ(boxes.seen()[0].caption, QString::fromStdString(Application->Title()));
     EXPECT_EQ(boxes.seen()[0].icon, QMessageBox::NoIcon);
     EXPECT_TRUE(boxes.seen()[0].applicationModal);
 }
@@ -187,7 +187,7 @@ TEST_F(WindowTest, AFolderThatCannotBeEnteredIsReportedOnceAndNothingMoves) {
     ASSERT_EQ(boxes.seen().size(), 1u);
     EXPECT_EQ(boxes.seen()[0].text, "File not found.");
     EXPECT_EQ(boxes.seen()[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(boxes.seen()[0].caption, Application->Title());
+    EXPECT_EQ(boxes.seen()[0].caption, QString::fromStdString(Application->Title()));
     expectShowing(dir_);
     EXPECT_EQ(form_->FileListBox1->Count(), 3u);
     // The window goes on working.

@@ -6,9 +6,10 @@
 #include <QWidget>
 #include <array>
 
+#include "core/title.h"
 #include "form.h"
 #include "messagebox.h"
-#include "title.h"
+#include "textrules.h"
 
 TApplication* Application = nullptr;
 
@@ -23,9 +24,10 @@ std::string executablePath() {
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv), title_(applicationTitle(executablePath())) {
+    : QApplication(argc, argv),
+      title_(core::applicationTitle(executablePath(), core::PathStyle::Posix, sys::textRules())) {
     Application = this;
-    setApplicationName(title_);
+    setApplicationName(QString::fromStdString(title_));
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
     // The main form's closing ends the program, not the last window's.
     setQuitOnLastWindowClosed(false);
@@ -67,17 +69,17 @@ void TApplication::HandleException(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        ShowException(QString::fromUtf8(e.what()));
+        ShowException(e.what());
     } catch (...) {
-        ShowException(QStringLiteral("Exception"));
+        ShowException("Exception");
     }
 }
 
-void TApplication::ShowException(const QString& message) {
+void TApplication::ShowException(const std::string& message) {
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
     QWidget* owner = activeWindow() ? activeWindow() : mainForm_;
-    sys::MessageBox(owner, errorBoxText(message), title_,
+    sys::MessageBox(owner, core::errorBoxText(message), title_,
                     sys::MB_OK | sys::MB_ICONERROR | sys::MB_TASKMODAL);
 }
 

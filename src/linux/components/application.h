@@ -5,19 +5,22 @@
 #include <QApplication>
 #include <exception>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "component.h"
 
 class TForm;
 class QSessionManager;
 
-class TApplication : public QApplication {
+class TApplication : public QApplication, public TComponent {
     Q_OBJECT
   public:
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
-    // Derived from the executable's file name when the application is created.
-    const QString& Title() const { return title_; }
+    // Derived from the executable's file name when the application is created (UTF-8).
+    const std::string& Title() const { return title_; }
     TForm* MainForm() const { return mainForm_; }
 
     // No initialisation hook is installed; present for the usual start-up sequence.
@@ -28,7 +31,7 @@ class TApplication : public QApplication {
     template <class T>
     void CreateForm(T*& ref) {
         ref = nullptr;
-        auto form = std::make_unique<T>();
+        auto form = std::make_unique<T>(this);
         ref = form.get();
         adopt(std::move(form));
     }
@@ -39,7 +42,7 @@ class TApplication : public QApplication {
 
     // Shows an escaped exception once in the error box; the program then goes on.
     void HandleException(std::exception_ptr error);
-    void ShowException(const QString& message);
+    void ShowException(const std::string& message);
 
     bool notify(QObject* receiver, QEvent* event) override;
 
@@ -47,13 +50,17 @@ class TApplication : public QApplication {
     void adopt(std::unique_ptr<TForm> form);
     void commitData(QSessionManager& manager);
 
-    QString title_;
+    std::string title_;
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm* mainForm_ = nullptr;
     bool sessionEnding_ = false;
 };
 
 extern TApplication* Application;
+
+// The program's main block. The platform's entry point creates the application, calls it, and
+// reports an exception that escapes it (the window could not be built) with exit code 1.
+int ProgramMain();
 
 // Runs a piece of event handling; an exception that escapes it is shown in the error box and
 // ends only that handling. Components call their events' handlers through it.

@@ -7,7 +7,18 @@
 TButton::TButton(QWidget* parent) : QPushButton(parent) {
     setAutoDefault(false);
     setDefault(false);
-    connect(this, &QPushButton::clicked, this, [this] { guarded([this] { emit OnClick(this); }); });
+    connect(this, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (OnClick)
+                OnClick(this);
+        });
+    });
+}
+
+EventRef TButton::Event(std::string_view name) {
+    if (name == "OnClick")
+        return &OnClick;
+    return {};
 }
 
 void TButton::keyPressEvent(QKeyEvent* event) {

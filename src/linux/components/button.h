@@ -11,8 +11,8 @@ class TButton : public QPushButton, public TControl {
   public:
     explicit TButton(QWidget* parent = nullptr);
 
-  signals:
-    void OnClick(QObject* Sender);
+    TNotifyEvent OnClick;
+    EventRef Event(std::string_view name) override;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

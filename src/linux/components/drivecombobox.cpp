@@ -105,10 +105,8 @@ void TDriveComboBox::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
     if (!text.isEmpty() && !command) {
-        const SearchResult r = search_.typeInDropDown(
-            text.toUcs4().value(0), clock_.elapsed(),
-            SearchEntries{texts_.size(),
-                          [this](std::size_t i) { return std::string_view(texts_[i]); }});
+        const core::SearchResult r = search_.typeInDropDown(
+            text.toUcs4().value(0), clock_.elapsed(), core::SearchEntries::of(texts_));
         if (r.select && static_cast<int>(*r.select) != currentIndex()) {
             const int i = static_cast<int>(*r.select);
             {

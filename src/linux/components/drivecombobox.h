@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "control.h"
+#include "core/prefixsearch.h"
 #include "drives.h"
-#include "prefixsearch.h"
+#include "textrules.h"
 
 class TDirectoryListBox;
 class ListRowDelegate;
@@ -50,6 +51,6 @@ class TDriveComboBox : public QComboBox, public TControl {
     TDirectoryListBox* dirList_ = nullptr;
     bool glyphsSet_ = false;
     ListRowDelegate* rows_ = nullptr;
-    PrefixSearch search_;
+    core::PrefixSearch search_{sys::textRules()};
     QElapsedTimer clock_;
 };

@@ -24,7 +24,7 @@ sys::NameTable fill(const sys::Path& folder, std::string_view mask,
 // The selected file path: the folder and the selected name joined by one "/"; empty when
 // nothing is selected.
 inline sys::Path selectedFilePath(const sys::Path& folder, std::optional<std::string_view> name) {
-    return name ? sys::joinPath(folder, *name) : sys::Path();
+    return core::selectedFilePath(folder, name, core::PathStyle::Posix);
 }
 
 }  // namespace filelist

@@ -35,6 +35,12 @@ void TFileListBox::Update() {
     selectionModel()->clear();
 }
 
+EventRef TFileListBox::Event(std::string_view name) {
+    if (name == "OnDblClick")
+        return &OnDblClick;
+    return {};
+}
+
 sys::Path TFileListBox::FileName() const {
     const int i = ItemIndex();
     return filelist::selectedFilePath(
@@ -45,5 +51,8 @@ sys::Path TFileListBox::FileName() const {
 void TFileListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     TCustomListBox::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
-        guarded([this] { emit OnDblClick(this); });
+        guarded([this] {
+            if (OnDblClick)
+                OnDblClick(this);
+        });
 }

@@ -30,12 +30,15 @@ class TFileListBox : public TCustomListBox {
 
     void CreateWnd() override;
 
-  signals:
-    void OnDblClick(QObject* Sender);
+    TNotifyEvent OnDblClick;
+    EventRef Event(std::string_view name) override;
 
   protected:
     std::size_t entryCount() const override { return Count(); }
     std::string_view entryText(std::size_t i) const override { return Item(i); }
+    core::SearchEntries searchEntries() const override {
+        return core::SearchEntries::of(model_->names());
+    }
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:

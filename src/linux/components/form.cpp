@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
-#include <QMetaMethod>
 #include <QScreen>
 #include <QTimer>
 #include <stdexcept>
@@ -24,7 +23,13 @@ int storedInt(const QObject* o, const char* name, int fallback) {
 
 }  // namespace
 
-TForm::TForm(QWidget* parent) : QWidget(parent) {}
+TForm::TForm(TComponent* Owner) : QWidget(nullptr), TComponent(Owner) {}
+
+EventRef TForm::Event(std::string_view name) {
+    if (name == "OnCloseQuery")
+        return &OnCloseQuery;
+    return {};
+}
 
 void TForm::applyWindowProperties() {
     // Font: a negative height is the character height in pixels at 96 pixels per inch.
@@ -38,7 +43,7 @@ void TForm::applyWindowProperties() {
     const int measured = QFontMetrics(font).height();  // the cell height of "0"
     QSize client(storedInt(this, "ClientWidth", width()),
                  storedInt(this, "ClientHeight", height()));
-    if (measured != designed && designed > 0) {
+    if (core::needsScaling(measured, designed)) {
         client = QSize(scaleValue(client.width(), measured, designed),
                        scaleValue(client.height(), measured, designed));
         for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -74,26 +79,28 @@ void TForm::bindEvents(QObject* sender) {
     for (const QByteArray& name : sender->dynamicPropertyNames()) {
         if (!name.startsWith("On"))
             continue;
-        const QByteArray handler = sender->property(name.constData()).toString().toLatin1();
-        if (handler.isEmpty())
+        const std::string handler = sender->property(name.constData()).toString().toStdString();
+        if (handler.empty())
             continue;
-        const QMetaObject* from = sender->metaObject();
-        QMetaMethod signal;
-        for (int i = 0; i < from->methodCount(); ++i)
-            if (from->method(i).methodType() == QMetaMethod::Signal &&
-                from->method(i).name() == name)
-                signal = from->method(i);
-        if (!signal.isValid())
+        auto* component = dynamic_cast<TComponent*>(sender);
+        const EventRef event =
+            component ? component->Event(name.toStdString()) : EventRef(std::monostate{});
+        if (std::holds_alternative<std::monostate>(event))
             throw std::runtime_error(sender->objectName().toStdString() + " has no event " +
                                      name.toStdString());
-        // The handler takes the event's parameters: "Button1Click(QObject*)".
-        const QByteArray signature = handler + signal.methodSignature().mid(signal.name().size());
-        const int index =
-            metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature.constData()));
-        if (index < 0)
-            throw std::runtime_error(objectName().toStdString() + " has no method " +
-                                     signature.toStdString());
-        connect(sender, signal, this, metaObject()->method(index));
+        const auto found = published_.find(handler);
+        if (found == published_.end())
+            throw std::runtime_error(objectName().toStdString() + " has no method " + handler);
+        if (auto* notify = std::get_if<TNotifyEvent*>(&event);
+            notify && std::holds_alternative<TNotifyEvent>(found->second)) {
+            **notify = std::get<TNotifyEvent>(found->second);
+        } else if (auto* query = std::get_if<TCloseQueryEvent*>(&event);
+                   query && std::holds_alternative<TCloseQueryEvent>(found->second)) {
+            **query = std::get<TCloseQueryEvent>(found->second);
+        } else {
+            throw std::runtime_error(objectName().toStdString() + "." + handler + " does not fit " +
+                                     sender->objectName().toStdString() + "." + name.toStdString());
+        }
     }
 }
 
@@ -122,7 +129,8 @@ void TForm::Loaded() {
 
 bool TForm::CloseQuery() {
     bool canClose = true;
-    emit OnCloseQuery(this, canClose);
+    if (OnCloseQuery)
+        OnCloseQuery(this, canClose);
     return canClose;
 }
 

@@ -3,26 +3,49 @@
 #pragma once
 
 #include <QWidget>
+#include <map>
+#include <string>
+#include <variant>
 
-class TForm : public QWidget {
+#include "component.h"
+#include "windowhandle.h"
+
+class TForm : public QWidget, public TComponent {
     Q_OBJECT
   public:
-    explicit TForm(QWidget* parent = nullptr);
+    // A form is a window of its own; its owner (the application, as a rule) ends its life.
+    explicit TForm(TComponent* Owner);
 
     // Asks the close query (OnCloseQuery) and returns its answer.
     bool CloseQuery();
     // The next request to close is granted without asking.
     void AllowClose() { closeAllowed_ = true; }
 
-  signals:
-    void OnCloseQuery(QObject* Sender, bool& CanClose);
+    sys::WindowHandle Handle() { return this; }
+
+    TCloseQueryEvent OnCloseQuery;
+    EventRef Event(std::string_view name) override;
 
   protected:
+    // Makes a method of the derived form known by name, for the stored definition's events.
+    template <class T>
+    void Publish(const char* name, void (T::*handler)(TObject*)) {
+        published_[name] = TNotifyEvent(
+            [this, handler](TObject* Sender) { (static_cast<T*>(this)->*handler)(Sender); });
+    }
+    template <class T>
+    void Publish(const char* name, void (T::*handler)(TObject*, bool&)) {
+        published_[name] = TCloseQueryEvent([this, handler](TObject* Sender, bool& CanClose) {
+            (static_cast<T*>(this)->*handler)(Sender, CanClose);
+        });
+    }
+
     // Called by the derived form once its definition has been read: applies the stored window
     // properties, resolves the components' links, binds every stored event ("OnClick" =
-    // "Button1Click") to the form's method of that name, builds the components' contents and
-    // shows the window when the definition marks it visible. Raises when a handler or a linked
-    // component named in the definition does not exist.
+    // "Button1Click") to the published handler of that name, builds the components' contents
+    // and shows the window when the definition marks it visible. Raises when a handler or a
+    // linked component named in the definition does not exist, or a handler does not fit its
+    // event.
     void Loaded();
 
     void closeEvent(QCloseEvent* event) override;
@@ -31,5 +54,6 @@ class TForm : public QWidget {
     void applyWindowProperties();
     void bindEvents(QObject* sender);
 
+    std::map<std::string, std::variant<TNotifyEvent, TCloseQueryEvent>, std::less<>> published_;
     bool closeAllowed_ = false;
 };

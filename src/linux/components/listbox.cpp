@@ -65,18 +65,22 @@ void TCustomListBox::SetItemIndex(int index) {
     scrollTo(i);
 }
 
+core::SearchEntries TCustomListBox::searchEntries() const {
+    return core::SearchEntries{entryCount(), this, [](const void* list, std::size_t i) {
+                                   return static_cast<const TCustomListBox*>(list)->entryText(i);
+                               }};
+}
+
 void TCustomListBox::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
     if (!text.isEmpty() && !command && event->key() != Qt::Key_Tab &&
         event->key() != Qt::Key_Backtab) {
         const char32_t ch = text.toUcs4().value(0);
-        const SearchResult r = search_.typeInList(
-            ch, clock_.elapsed(),
-            SearchEntries{entryCount(), [this](std::size_t i) { return entryText(i); }});
+        const core::SearchResult r = search_.typeInList(ch, clock_.elapsed(), searchEntries());
         if (r.select)
             SetItemIndex(static_cast<int>(*r.select));
-        const bool key = ch == kBackspace || ch == kEnter || ch == kEscape;
+        const bool key = ch == core::kBackspace || ch == core::kEnter || ch == core::kEscape;
         if (r.consumed || !key) {
             event->accept();
             return;

@@ -8,7 +8,8 @@
 #include <string_view>
 
 #include "control.h"
-#include "prefixsearch.h"
+#include "core/prefixsearch.h"
+#include "textrules.h"
 
 // Item data roles of the rows: the indentation in steps of 4 pixels.
 constexpr int kIndentRole = Qt::UserRole + 1;
@@ -41,6 +42,8 @@ class TCustomListBox : public QListView, public TControl {
   protected:
     virtual std::size_t entryCount() const = 0;
     virtual std::string_view entryText(std::size_t i) const = 0;
+    // The entries as the prefix search reads them; by default through entryText.
+    virtual core::SearchEntries searchEntries() const;
     // The row height for the current font.
     virtual int rowHeightFor(const QFontMetrics& fm) const { return fm.height(); }
     ListRowDelegate* rowDelegate() const { return delegate_; }
@@ -55,6 +58,6 @@ class TCustomListBox : public QListView, public TControl {
 
   private:
     ListRowDelegate* delegate_;
-    PrefixSearch search_;
+    core::PrefixSearch search_{sys::textRules()};
     QElapsedTimer clock_;
 };

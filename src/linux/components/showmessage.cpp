@@ -6,9 +6,10 @@
 #include "application.h"
 #include "form.h"
 
-void ShowMessage(const QString& text) {
+void ShowMessage(const std::string& text) {
     QWidget* mainForm = Application->MainForm();
-    QMessageBox box(QMessageBox::NoIcon, Application->Title(), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(Application->Title()),
+                    QString::fromStdString(text), QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);

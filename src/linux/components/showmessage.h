@@ -1,8 +1,8 @@
 // The plain message dialog.
 #pragma once
 
-#include <QString>
+#include <string>
 
-// Shows `text` in a modal dialog with the application title as its caption, no icon and one
-// "OK" button that Enter and Esc press, centred on the screen that shows the main form.
-void ShowMessage(const QString& text);
+// Shows `text` (UTF-8) in a modal dialog with the application title as its caption, no icon and
+// one "OK" button that Enter and Esc press, centred on the screen that shows the main form.
+void ShowMessage(const std::string& text);

@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 
+#include "core/drives.h"
 #include "drives.h"
 #include "errors.h"
 #include "folders.h"
@@ -150,22 +151,24 @@ std::optional<DriveType> driveTypeOf(const MountEntry& m, bool removableDisk) {
 }
 
 std::string driveText(const Drive& d) {
-    std::string text;
-    switch (d.type) {
-        case DriveType::Removable:
-            text = d.mountPoint;
-            break;
-        case DriveType::Remote:
-            text = d.mountPoint + ": " + d.name;
-            break;
-        default:
-            text = d.mountPoint + ": [" + d.name + "]";
-    }
-    if (d.fsType == "msdos")  // the one volume kind that does not preserve case
-        for (char& c : text)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-    return text;
+    const auto kind = [&] {
+        switch (d.type) {
+            case DriveType::Removable:
+                return core::DriveKind::Removable;
+            case DriveType::Remote:
+                return core::DriveKind::Remote;
+            case DriveType::CDRom:
+                return core::DriveKind::CDRom;
+            case DriveType::RamDisk:
+                return core::DriveKind::RamDisk;
+            case DriveType::Fixed:
+                break;
+        }
+        return core::DriveKind::Fixed;
+    }();
+    // "msdos" is the one volume kind that does not preserve case.
+    return core::driveEntryText(core::PathStyle::Posix, kind, d.mountPoint, d.name,
+                                d.fsType == "msdos", core::asciiRules());
 }
 
 std::vector<Drive> drivesFromMounts(const std::vector<MountEntry>& mounts,

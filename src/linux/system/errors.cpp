@@ -2,30 +2,42 @@
 
 #include <cerrno>
 
+#include "core/errors.h"
+
 namespace sys {
 
-std::string errorText(int errnum) {
+namespace {
+
+// System error codes by the meaning of their text.
+core::ErrorMeaning meaningOf(int errnum) {
+    using core::ErrorMeaning;
     switch (errnum) {
         case ENOENT:
-            return "File not found";
+            return ErrorMeaning::FileNotFound;
         case ENOTDIR:
         case ENAMETOOLONG:
         case ELOOP:
         case EINVAL:
         case EILSEQ:
-            return "Invalid filename";
+            return ErrorMeaning::InvalidFilename;
         case EMFILE:
         case ENFILE:
-            return "Too many open files";
+            return ErrorMeaning::TooManyOpenFiles;
         case EACCES:
         case EPERM:
-            return "File access denied";
+            return ErrorMeaning::AccessDenied;
         case ENOSPC:
         case EDQUOT:
-            return "Disk full";
+            return ErrorMeaning::DiskFull;
         default:
-            return "I/O error " + std::to_string(errnum);
+            return ErrorMeaning::Other;
     }
+}
+
+}  // namespace
+
+std::string errorText(int errnum) {
+    return core::errorText(meaningOf(errnum), errnum);
 }
 
 }  // namespace sys

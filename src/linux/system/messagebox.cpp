@@ -52,7 +52,10 @@ int answerOf(QMessageBox::StandardButton b) {
 
 }  // namespace
 
-int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned type) {
+int MessageBox(WindowHandle owner, const std::string& textUtf8, const std::string& captionUtf8,
+               unsigned type) {
+    const QString text = QString::fromStdString(textUtf8);
+    const QString caption = QString::fromStdString(captionUtf8);
     const bool yesNo = (type & 0xF) == MB_YESNO;
     const QMessageBox::Icon icon =
         (type & 0xF0) == MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon;

@@ -1,9 +1,9 @@
 // The system message box.
 #pragma once
 
-#include <QString>
+#include <string>
 
-class QWidget;
+#include "windowhandle.h"
 
 namespace sys {
 
@@ -22,6 +22,8 @@ constexpr int IDNO = 7;
 // local event loop, so other windows stay usable and may open further boxes. A box whose buttons
 // hold no negative answer besides its own (Yes/No) cannot be dismissed by Esc or its close button.
 // If the application quits while the box is up, the answer is 0.
-int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned type);
+// Texts are UTF-8.
+int MessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
+               unsigned type);
 
 }  // namespace sys

@@ -5,17 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "core/paths.h"
+
 namespace sys {
 
 using Path = std::string;
 
 // Joins a folder and a name with one "/", without doubling it at the root ("/x", not "//x").
 inline Path joinPath(std::string_view folder, std::string_view name) {
-    Path out(folder);
-    if (out.empty() || out.back() != '/')
-        out += '/';
-    out += name;
-    return out;
+    return core::joinPath(folder, name, core::PathStyle::Posix);
 }
 
 // Text for drawing: UTF-8 where the bytes are UTF-8, replacement marks where they are not.

@@ -2,8 +2,7 @@
 #pragma once
 
 #include "path.h"
-
-class QWidget;
+#include "windowhandle.h"
 
 namespace sys {
 
@@ -21,8 +20,8 @@ constexpr int SW_RESTORE = 9;
 // cannot be started, no application is associated with the type, the application fails to
 // launch): a message box owned by `owner` that shows after the call has returned.
 // Returns a value above 32 when the request was carried out, as a shell does.
-int ShellExecute(QWidget* owner, const char* operation, const Path& file, const char* parameters,
-                 const char* directory, int showCmd);
+int ShellExecute(WindowHandle owner, const char* operation, const Path& file,
+                 const char* parameters, const char* directory, int showCmd);
 
 // Whether a file is started as a program rather than opened as a document.
 bool isProgram(const Path& file);

@@ -110,8 +110,8 @@ bool isProgram(const Path& file) {
     return n >= 2 && head[0] == '#' && head[1] == '!';
 }
 
-int ShellExecute(QWidget* owner, const char* operation, const Path& file, const char* parameters,
-                 const char* directory, int /*showCmd*/) {
+int ShellExecute(WindowHandle owner, const char* operation, const Path& file,
+                 const char* parameters, const char* directory, int /*showCmd*/) {
     if (operation || parameters || file.empty() || file.find('\0') != Path::npos)
         return 0;
     if (isProgram(file))

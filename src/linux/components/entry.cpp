@@ -1,0 +1,19 @@
+// The entry point on Qt: the platform's start-up, then the program's main block.
+#include <QMessageBox>
+#include <cstdio>
+#include <exception>
+
+#include "application.h"
+
+int main(int argc, char** argv) {
+    TApplication app(argc, argv);
+    try {
+        return ProgramMain();
+    } catch (const std::exception& e) {
+        // Outside every guard (the window could not be built): report and give up.
+        std::fprintf(stderr, "%s: %s\n", Application->Title().c_str(), e.what());
+        QMessageBox::critical(nullptr, QString::fromStdString(Application->Title()),
+                              QString::fromUtf8(e.what()));
+        return 1;
+    }
+}
