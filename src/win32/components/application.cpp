@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "decisions.h"
+#include "core/title.h"
 #include "form.h"
+#include "textrules.h"
 #include "win.h"
 
 TApplication* Application = nullptr;
@@ -96,7 +97,8 @@ TApplication::TApplication() : TComponent(nullptr) {
     RegisterClassExW(&cls);
 
     // Visible but without size: it carries the taskbar button and never shows itself.
-    const std::wstring title = sys::widen(win::applicationTitle(executablePath()));
+    const std::wstring title = sys::widen(
+        core::applicationTitle(executablePath(), core::PathStyle::Windows, sys::textRules()));
     const int x = GetSystemMetrics(SM_CXSCREEN) / 2, y = GetSystemMetrics(SM_CYSCREEN) / 2;
     handle_ = CreateWindowExW(
         0, kOwnWindowClass, title.c_str(),
@@ -265,7 +267,7 @@ void TApplication::ShowException(const std::string& message) {
             EnableWindow(form->Handle(), FALSE);
             disabled.push_back(form->Handle());
         }
-    MessageBoxW(handle_, sys::widen(win::errorBoxText(message)).c_str(),
+    MessageBoxW(handle_, sys::widen(core::errorBoxText(message)).c_str(),
                 sys::widen(Title()).c_str(), MB_OK | MB_ICONERROR);
     for (const HWND w : disabled) EnableWindow(w, TRUE);
     if (moved)

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "handle.h"
+#include "windowhandle.h"
 
 class TObject {
   public:

@@ -4,12 +4,14 @@
 #include <stdexcept>
 
 #include "collation.h"
+#include "core/paths.h"
 #include "drivecombobox.h"
 #include "filelistbox.h"
 #include "folders.h"
 #include "form.h"
 #include "glyphs.h"
 #include "text.h"
+#include "textrules.h"
 #include "win.h"
 
 namespace {
@@ -41,7 +43,7 @@ bool isFile(const sys::Path& path) {
 // current folder is put back afterwards. Returns the drive letter, none for a network path.
 std::optional<char> splitPath(const sys::Path& path) {
     const KeepCurrentFolder keep;
-    const std::string drive = win::drivePart(path);
+    const std::string drive(core::drivePart(path, core::PathStyle::Windows));
     if (!drive.empty())
         sys::setCurrentFolder(drive.size() == 2 ? drive : drive + "\\");
     const std::size_t slash = path.find_last_of('\\');
@@ -52,6 +54,17 @@ std::optional<char> splitPath(const sys::Path& path) {
     if (drive.size() == 2)
         return drive[0];
     return std::nullopt;
+}
+
+// Of neighbouring names that are equal without regard to case, keeps the first (the names come
+// sorted without regard to case, so twins are neighbours).
+std::vector<std::string> withoutCaseTwins(std::vector<std::string> names) {
+    std::vector<std::string> kept;
+    kept.reserve(names.size());
+    for (std::string& name : names)
+        if (kept.empty() || !core::sameFolder(kept.back(), name, false, sys::textRules()))
+            kept.push_back(std::move(name));
+    return kept;
 }
 
 // Sets a flag for the life of the object.
@@ -69,7 +82,7 @@ class Mark {
 }  // namespace
 
 TDirectoryListBox::TDirectoryListBox(TComponent* Owner)
-    : TControl(Owner), directory_(sys::currentFolder()) {}
+    : TControl(Owner), directory_(sys::currentFolder()), search_(sys::textRules()) {}
 
 void TDirectoryListBox::Loaded() {
     if (const std::string* name = Property("FileList")) {
@@ -105,12 +118,13 @@ void TDirectoryListBox::rebuild() {
     sys::sortNames(subfolders);
     // A case-sensitive folder may hold case twins: both are listed.
     if (!caseFlags_.caseSensitive)
-        subfolders = win::withoutCaseTwins(std::move(subfolders));
-    entries_ = win::FolderEntries(directory_, std::move(subfolders));
+        subfolders = withoutCaseTwins(std::move(subfolders));
+    entries_ = Entries(directory_, core::PathStyle::Windows, std::move(subfolders));
     texts_.clear();
     const bool asStored = caseFlags_.preservesCase || caseFlags_.caseSensitive;
     for (std::size_t i = 0; i < entries_.size(); ++i)
-        texts_.push_back(asStored ? entries_.text(i) : sys::lowerText(entries_.text(i)));
+        texts_.push_back(asStored ? std::string(entries_.text(i))
+                                  : sys::lowerText(entries_.text(i)));
     if (!handle_)
         return;
     SendMessageW(handle_, WM_SETREDRAW, FALSE, 0);
@@ -139,7 +153,8 @@ void TDirectoryListBox::ChangeDrive(std::optional<char> letter) {
 }
 
 void TDirectoryListBox::SetDirectory(const sys::Path& folder) {
-    if (folder.empty() || win::sameFolder(folder, directory_, caseFlags_.caseSensitive))
+    if (folder.empty() ||
+        core::sameFolder(folder, directory_, caseFlags_.caseSensitive, sys::textRules()))
         return;
     const std::optional<char> letter = splitPath(folder);
     if (directory_.empty() || !letter || directory_[0] != *letter) {
@@ -176,8 +191,8 @@ bool TDirectoryListBox::Message(unsigned message, unsigned long long wParam, lon
         return true;
     }
     if (message == WM_CHAR) {
-        const win::SearchResult found =
-            search_.typeInList(static_cast<char32_t>(wParam), GetMessageTime(), texts_);
+        const core::SearchResult found = search_.typeInList(
+            static_cast<char32_t>(wParam), GetMessageTime(), core::SearchEntries::of(texts_));
         if (found.select)
             SendMessageW(handle_, LB_SETCURSEL, *found.select, 0);
         result = 0;

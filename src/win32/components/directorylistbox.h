@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "control.h"
-#include "decisions.h"
+#include "core/folderentries.h"
+#include "core/prefixsearch.h"
 #include "drives.h"
 #include "path.h"
 
@@ -29,7 +30,8 @@ class TDirectoryListBox : public TControl {
     // Enters the folder of the highlighted entry.
     void Activate();
 
-    const win::FolderEntries& Entries() const { return entries_; }
+    using Entries = core::FolderEntries<std::vector<std::string>>;
+    const Entries& Items() const { return entries_; }
     // The texts as drawn: in lower case on a volume that does not preserve case.
     const std::vector<std::string>& Texts() const { return texts_; }
     void SetDriveCombo(TDriveComboBox* combo) { driveCombo_ = combo; }
@@ -46,11 +48,11 @@ class TDirectoryListBox : public TControl {
     void rebuild();
 
     sys::Path directory_;
-    win::FolderEntries entries_;
+    Entries entries_{"C:\\", core::PathStyle::Windows, {}};
     std::vector<std::string> texts_;
     sys::CaseFlags caseFlags_;
     bool changing_ = false;
     TFileListBox* fileList_ = nullptr;
     TDriveComboBox* driveCombo_ = nullptr;
-    win::PrefixSearch search_;
+    core::PrefixSearch search_;
 };

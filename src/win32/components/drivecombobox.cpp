@@ -8,9 +8,10 @@
 #include "folders.h"
 #include "form.h"
 #include "glyphs.h"
+#include "textrules.h"
 #include "win.h"
 
-TDriveComboBox::TDriveComboBox(TComponent* Owner) : TControl(Owner) {}
+TDriveComboBox::TDriveComboBox(TComponent* Owner) : TControl(Owner), search_(sys::textRules()) {}
 
 void TDriveComboBox::Loaded() {
     if (const std::string* name = Property("DirList")) {
@@ -86,8 +87,8 @@ bool TDriveComboBox::Message(unsigned message, unsigned long long wParam, long l
                              long long& result) {
     if (message != WM_CHAR)
         return false;
-    const win::SearchResult found =
-        search_.typeInDropDown(static_cast<char32_t>(wParam), GetMessageTime(), texts_);
+    const core::SearchResult found = search_.typeInDropDown(
+        static_cast<char32_t>(wParam), GetMessageTime(), core::SearchEntries::of(texts_));
     if (!found.consumed)
         return false;  // the system drop-down's own keyboard selection, a pick again
     result = 0;

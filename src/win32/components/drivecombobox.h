@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "control.h"
-#include "decisions.h"
+#include "core/prefixsearch.h"
 #include "drives.h"
 
 class TDirectoryListBox;
@@ -39,5 +39,5 @@ class TDriveComboBox : public TControl {
     std::vector<sys::Drive> drives_;
     std::vector<std::string> texts_;
     TDirectoryListBox* dirList_ = nullptr;
-    win::PrefixSearch search_;
+    core::PrefixSearch search_;
 };

@@ -1,7 +1,9 @@
 #include "filelistbox.h"
 
 #include "collation.h"
+#include "core/paths.h"
 #include "folders.h"
+#include "textrules.h"
 #include "win.h"
 
 namespace {
@@ -20,7 +22,8 @@ class SavedCursor {
 
 }  // namespace
 
-TFileListBox::TFileListBox(TComponent* Owner) : TControl(Owner), directory_(sys::currentFolder()) {}
+TFileListBox::TFileListBox(TComponent* Owner)
+    : TControl(Owner), directory_(sys::currentFolder()), search_(sys::textRules()) {}
 
 void TFileListBox::SetEvent(const std::string& event, TNotifyEvent handler) {
     if (event != "OnDblClick")
@@ -35,7 +38,7 @@ void TFileListBox::CreateWnd(int id) {
 }
 
 void TFileListBox::SetDirectory(const sys::Path& folder) {
-    if (win::sameFolder(folder, directory_, false))
+    if (core::sameFolder(folder, directory_, false, sys::textRules()))
         return;
     if (sys::folderExists(directory_))
         sys::setCurrentFolder(directory_);
@@ -68,9 +71,10 @@ sys::Path TFileListBox::FileName() const {
     if (!handle_)
         return {};
     const LRESULT i = SendMessageW(handle_, LB_GETCURSEL, 0, 0);
-    if (i < 0 || static_cast<std::size_t>(i) >= names_.size())
-        return {};
-    return sys::joinPath(directory_, names_[static_cast<std::size_t>(i)]);
+    std::optional<std::string_view> name;
+    if (i >= 0 && static_cast<std::size_t>(i) < names_.size())
+        name = names_[static_cast<std::size_t>(i)];
+    return core::selectedFilePath(directory_, name, core::PathStyle::Windows);
 }
 
 void TFileListBox::Notified(unsigned code) {
@@ -82,8 +86,8 @@ bool TFileListBox::Message(unsigned message, unsigned long long wParam, long lon
                            long long& result) {
     if (message != WM_CHAR)
         return false;
-    const win::SearchResult found =
-        search_.typeInList(static_cast<char32_t>(wParam), GetMessageTime(), names_);
+    const core::SearchResult found = search_.typeInList(
+        static_cast<char32_t>(wParam), GetMessageTime(), core::SearchEntries::of(names_));
     if (found.select)
         SendMessageW(handle_, LB_SETCURSEL, *found.select, 0);
     result = 0;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "control.h"
-#include "decisions.h"
+#include "core/prefixsearch.h"
 #include "path.h"
 
 class TFileListBox : public TControl {
@@ -36,6 +36,6 @@ class TFileListBox : public TControl {
     sys::Path directory_;
     std::string mask_ = "*.*";
     std::vector<std::string> names_;
-    win::PrefixSearch search_;
+    core::PrefixSearch search_;
     TNotifyEvent onDblClick_;
 };

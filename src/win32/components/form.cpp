@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "decisions.h"
+#include "core/scaling.h"
 #include "win.h"
 
 namespace {
@@ -94,7 +94,7 @@ void TForm::Loaded() {
     // Font: a negative height is the character height in pixels at 96 pixels per inch.
     const HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    const int fontHeight = win::scaleValue(IntProperty("FontHeight", -11), dpi, 96);
+    const int fontHeight = -core::fontPixelsFor(-IntProperty("FontHeight", -11), dpi);
     const std::string* fontName = Property("FontName");
     font_ = CreateFontW(fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
@@ -110,15 +110,13 @@ void TForm::Loaded() {
     int clientWidth = IntProperty("ClientWidth", 600),
         clientHeight = IntProperty("ClientHeight", 500);
     const int designed = IntProperty("TextHeight", 13), measured = zero.cy;
-    if (designed > 0 && measured > 0 && measured != designed) {
-        clientWidth = win::scaleValue(clientWidth, measured, designed);
-        clientHeight = win::scaleValue(clientHeight, measured, designed);
+    if (measured > 0 && core::needsScaling(measured, designed)) {
+        clientWidth = core::scaleValue(clientWidth, measured, designed);
+        clientHeight = core::scaleValue(clientHeight, measured, designed);
         for (TControl* c : tabOrder_) {
-            const int l = win::scaleValue(c->Left(), measured, designed);
-            const int t = win::scaleValue(c->Top(), measured, designed);
-            const int r = win::scaleValue(c->Left() + c->Width(), measured, designed);
-            const int b = win::scaleValue(c->Top() + c->Height(), measured, designed);
-            c->SetBounds(l, t, r - l, b - t);
+            const core::Rect r =
+                core::scaleRect({c->Left(), c->Top(), c->Width(), c->Height()}, measured, designed);
+            c->SetBounds(r.left, r.top, r.width, r.height);
         }
     }
 

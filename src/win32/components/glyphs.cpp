@@ -124,10 +124,10 @@ void drawDrive(void* dc, sys::DriveType type, int x, int y) {
     draw(dc, rows, kDriveWidth, kDriveHeight, x, y);
 }
 
-void drawFolder(void* dc, win::Role role, int x, int y) {
-    const char* const* rows = role == win::Role::Path      ? kOpen
-                              : role == win::Role::Current ? kCurrent
-                                                           : kClosed;
+void drawFolder(void* dc, core::Role role, int x, int y) {
+    const char* const* rows = role == core::Role::Path      ? kOpen
+                              : role == core::Role::Current ? kCurrent
+                                                            : kClosed;
     draw(dc, rows, kFolderWidth, kFolderHeight, x, y);
 }
 

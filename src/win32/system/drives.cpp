@@ -3,7 +3,10 @@
 #include <windows.h>
 #include <winnetwk.h>
 
+#include "core/drives.h"
+#include "core/paths.h"
 #include "text.h"
+#include "textrules.h"
 
 namespace sys {
 
@@ -22,17 +25,7 @@ class QuietErrors {
 };
 
 std::wstring volumeRoot(const Path& folder) {
-    const std::wstring path = widen(folder);
-    if (path.size() >= 2 && path[1] == L':')
-        return path.substr(0, 2) + L"\\";
-    if (path.rfind(L"\\\\", 0) == 0) {  // \\server\share\ ...
-        const std::size_t server = path.find(L'\\', 2);
-        if (server == std::wstring::npos)
-            return path + L"\\";
-        const std::size_t share = path.find(L'\\', server + 1);
-        return share == std::wstring::npos ? path + L"\\" : path.substr(0, share + 1);
-    }
-    return path;
+    return widen(core::rootOf(folder, core::PathStyle::Windows));
 }
 
 std::string label(const std::wstring& root) {
@@ -92,12 +85,25 @@ std::vector<Drive> readDrives() {
 }
 
 std::string driveText(const Drive& drive) {
-    std::string text = {drive.letter, ':'};
-    if (drive.type == DriveType::Removable)
-        return text;
-    text += ' ';
-    text += drive.remoteName ? drive.name : "[" + drive.name + "]";
-    return lowerText(text);
+    core::DriveKind kind = core::DriveKind::Fixed;
+    switch (drive.type) {
+        case DriveType::Removable:
+            kind = core::DriveKind::Removable;
+            break;
+        case DriveType::Remote:
+            kind = drive.remoteName ? core::DriveKind::Remote : core::DriveKind::Fixed;
+            break;
+        case DriveType::CDRom:
+            kind = core::DriveKind::CDRom;
+            break;
+        case DriveType::RamDisk:
+            kind = core::DriveKind::RamDisk;
+            break;
+        case DriveType::Fixed:
+            break;
+    }
+    return core::driveEntryText(core::PathStyle::Windows, kind, std::string(1, drive.letter),
+                                drive.name, true, textRules());
 }
 
 CaseFlags caseFlagsOf(const Path& folder) {

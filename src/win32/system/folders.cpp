@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "core/filerules.h"
 #include "errors.h"
 #include "text.h"
 
@@ -62,8 +63,6 @@ constexpr DWORD kVolumeLabel = 0x8;  // FILE_ATTRIBUTE_VOLUME (not in the SDK he
 std::vector<std::string> listFiles(const Path& folder, std::string_view mask,
                                    const std::function<void()>& onMany) {
     std::vector<std::string> names;
-    constexpr DWORD skipped =
-        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | kVolumeLabel | FILE_ATTRIBUTE_DIRECTORY;
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = mask.find(';', start);
@@ -71,7 +70,10 @@ std::vector<std::string> listFiles(const Path& folder, std::string_view mask,
             start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (!pattern.empty())
             enumerate(folder, pattern, [&](const WIN32_FIND_DATAW& data) {
-                if (data.dwFileAttributes & skipped)
+                const DWORD a = data.dwFileAttributes;
+                if (!core::listedAsFile(
+                        {(a & FILE_ATTRIBUTE_DIRECTORY) != 0, (a & FILE_ATTRIBUTE_HIDDEN) != 0,
+                         (a & FILE_ATTRIBUTE_SYSTEM) != 0, (a & kVolumeLabel) != 0}))
                     return;
                 names.push_back(narrow(data.cFileName));
                 if (names.size() == 101 && onMany)

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "handle.h"
+#include "windowhandle.h"
 
 namespace sys {
 

@@ -1,8 +1,8 @@
 // The shell's open request.
 #pragma once
 
-#include "handle.h"
 #include "path.h"
+#include "windowhandle.h"
 
 namespace sys {
 
