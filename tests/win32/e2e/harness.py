@@ -77,8 +77,8 @@ def register_handler():
     """The recorder as the application of the test file type, in Wine's registry."""
     cls = "LaunchTest.File"
     command = '"%s" "%%1"' % windows_path(RECORDER)
-    wine("reg", "add", "HKCU\\Software\\Classes\\" + TEST_EXT, "/ve", "/d", cls, "/f")
-    wine("reg", "add", "HKCU\\Software\\Classes\\%s\\shell\\open\\command" % cls, "/ve", "/d",
+    wine("reg", "add", "HKCR\\" + TEST_EXT, "/ve", "/d", cls, "/f")
+    wine("reg", "add", "HKCR\\%s\\shell\\open\\command" % cls, "/ve", "/d",
          command, "/f")
 
 
