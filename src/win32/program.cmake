@@ -34,6 +34,10 @@ target_link_libraries(launch PRIVATE launch_winmain launch_components)
 target_link_options(launch PRIVATE -municode -mwindows)
 set_target_properties(launch PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
+if(LAUNCH_BENCH)
+    add_subdirectory(${PROJECT_SOURCE_DIR}/bench/win32 ${CMAKE_BINARY_DIR}/bench/win32)
+endif()
+
 # The Windows tests. The core's tests (tests/core) run under Wine through the same emulator, in
 # a Wine world of their own.
 if(LAUNCH_TESTS)

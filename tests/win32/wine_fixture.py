@@ -36,6 +36,7 @@ def wait_for(predicate, what, timeout=30.0):
 
 
 def start(state):
+    state = os.path.abspath(state)
     os.makedirs(state, exist_ok=True)
     stop(state)
     n = 300 + os.getpid() % 400
