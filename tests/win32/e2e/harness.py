@@ -91,6 +91,7 @@ class Launcher:
     """launch.exe started in a folder (as the process's current folder), under a given name."""
 
     def __init__(self, folder, name="launch.exe", extra_env=None, start=None):
+        self.start_mode = bool(start)  # through "start": the process started is start.exe
         self.bin_dir = tempfile.mkdtemp(prefix="launch-bin-")
         self.exe = os.path.join(self.bin_dir, name)
         shutil.copy(EXE, self.exe)
@@ -180,6 +181,8 @@ class Launcher:
         raise AssertionError("the program did not end")
 
     def close(self):
+        if self.start_mode and self.process.poll() is None:
+            wine("taskkill", "/f", "/pid", str(self.pid), check=False)
         if self.process.poll() is None:
             # The hard way: the close question would ask. Under Wine the process started is
             # the Windows process itself.

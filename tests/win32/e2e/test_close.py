@@ -26,6 +26,13 @@ class CloseTest(LauncherTest):
         state = launcher.state()
         self.assertTrue(state["visible"])
         self.assertEqual(launcher.control(2, state)["selected"], 1)
+        # Under Wine, Esc answers the Yes/No box with IDCANCEL (Windows ignores Esc there): that
+        # is not Yes, so the window stays.
+        post(launcher.hwnd, WM_CLOSE)
+        self.question(launcher)
+        launcher.key("Escape")
+        wait_for(lambda: not launcher.boxes(), what="Esc to answer the question under Wine")
+        self.assertTrue(launcher.state()["visible"])
         # Asked afresh every time; Yes ends the program with exit code 0.
         post(launcher.hwnd, WM_CLOSE)
         launcher.press_box_button(self.question(launcher), IDYES)

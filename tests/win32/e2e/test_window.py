@@ -76,5 +76,16 @@ class WindowTest(LauncherTest):
         self.assertEqual(launcher.control(1)["items"][-1], "inner")
 
 
+    def test_start_up_show_command_2_changes_nothing(self):
+        # Wine's "start /min" asks for 2 (SW_SHOWMINIMIZED), which changes nothing: the window
+        # starts in its normal state. (Show command 3 cannot be seen here: openbox refuses to
+        # maximise a window of fixed size, and Wine follows the window manager.)
+        launcher = self.start(self.make("a.txt"), start=["/min"])
+        state = launcher.state()
+        self.assertTrue(state["visible"])
+        self.assertFalse(state["iconic"] or state["zoomed"])
+        own = [w for w in launcher.windows() if w["hwnd"] == state["owner"]][0]
+        self.assertFalse(own["iconic"])
+
 if __name__ == "__main__":
     unittest.main()
