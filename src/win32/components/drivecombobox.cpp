@@ -79,8 +79,22 @@ void TDriveComboBox::pick() {
 }
 
 void TDriveComboBox::Notified(unsigned code) {
-    if (code == CBN_SELCHANGE)
-        pick();
+    switch (code) {
+        case CBN_SELCHANGE:
+            pick();
+            break;
+        case CBN_DROPDOWN:
+            droppedAt_ = SendMessageW(handle_, CB_GETCURSEL, 0, 0);
+            break;
+        case CBN_SELENDOK:
+            // The entry chosen in the open list is the one it opened on: no change of selection
+            // was reported, but choosing a drive that failed again tries again.
+            if (SendMessageW(handle_, CB_GETCURSEL, 0, 0) == droppedAt_)
+                pick();
+            break;
+        default:
+            break;
+    }
 }
 
 bool TDriveComboBox::Message(unsigned message, unsigned long long wParam, long long /*lParam*/,

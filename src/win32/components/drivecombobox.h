@@ -36,6 +36,7 @@ class TDriveComboBox : public TControl {
     void pick();
 
     std::optional<char> drive_;
+    long long droppedAt_ = -1;  // the selection when the list was opened
     std::vector<sys::Drive> drives_;
     std::vector<std::string> texts_;
     TDirectoryListBox* dirList_ = nullptr;

@@ -80,6 +80,13 @@ class DrivesTest(LauncherTest):
         self.assertEqual(launcher.control(2, state)["items"], ["disc.txt"])
         launcher.press_box_button(box, harness.IDOK)
         wait_for(lambda: not launcher.boxes(), what="the error box to close")
+        # Choosing the same drive again in the opened list tries again.
+        launcher.key("F4")
+        launcher.key("Return")
+        box = wait_for(lambda: launcher.boxes(), what="the error box of the retry")[0]
+        launcher.press_box_button(box, harness.IDOK)
+        wait_for(lambda: not launcher.boxes(), what="the second error box to close")
+        self.assertEqual(launcher.control(2)["items"], ["disc.txt"])
         # Stepping on with the arrow key enters the next drive.
         launcher.key("Down")
         wait_for(lambda: launcher.control(2)["items"] == ["ram.txt"], what="drive r:'s files")
