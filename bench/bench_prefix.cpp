@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const std::size_t n = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1000000;
-    const int runs = 15;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 15;
     bench::Folder folder("prefix");
     bench::makeFiles(folder.path(), n);
     if (chdir(folder.path().c_str()) != 0)
@@ -79,16 +79,18 @@ int main(int argc, char** argv) {
     };
     std::printf("%zu files; a keystroke to the repaint (median of %d), goal 10 ms\n", list->Count(),
                 runs);
+    std::fflush(stdout);
     double worst = 0;
     for (const Case& c : cases) {
         std::vector<double> t;
         for (int r = 0; r < runs; ++r) {
-            keystroke(*list, counter, 0x08, true);
+            keystroke(*list, counter, 0x08, list->ItemIndex() != 0);
             t.push_back(keystroke(*list, counter, c.ch, c.repaint));
         }
         const double m = bench::median(t);
         worst = std::max(worst, m);
         std::printf("  %-44s %7.2f ms  ratio to goal %.2f\n", c.what, m, m / 10.0);
+        std::fflush(stdout);
     }
     std::printf("worst %.2f ms: ratio to the 10 ms goal %.2f (%s)\n", worst, worst / 10.0,
                 worst <= 10.0 ? "met" : "missed");

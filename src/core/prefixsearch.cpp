@@ -4,11 +4,21 @@ namespace core {
 
 std::optional<std::size_t> firstMatch(std::u32string_view prefix, const SearchEntries& entries,
                                       const TextRules& rules, std::size_t from) {
+    if (from >= entries.count)
+        return std::nullopt;
+    if (prefix.empty())
+        return from;
     std::u32string folded(prefix);
     for (char32_t& c : folded) c = rules.fold(c);
-    for (std::size_t i = from; i < entries.count; ++i)
-        if (startsWithFolded(entries.text(entries.context, i), folded, rules))
+    if (entries.scan) {
+        const std::size_t i = entries.scan(entries.context, from, folded, rules);
+        return i < entries.count ? std::optional<std::size_t>(i) : std::nullopt;
+    }
+    for (std::size_t i = from; i < entries.count; ++i) {
+        const std::string_view text = entries.text(entries.context, i);
+        if (mayBeginWith(text, folded[0]) && startsWithFolded(text, folded, rules))
             return i;
+    }
     return std::nullopt;
 }
 

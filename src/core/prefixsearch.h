@@ -23,20 +23,52 @@ struct SearchResult {
     bool consumed = false;              // false: the key goes on to the control's own handling
 };
 
+// Whether an entry's text may begin with a prefix whose first character, folded, is `first`:
+// false only when its first byte already rules it out (an ASCII character folds to an ASCII
+// one), so that most entries are passed over without decoding.
+inline bool mayBeginWith(std::string_view text, char32_t first) {
+    if (text.empty())
+        return false;
+    const auto b = static_cast<unsigned char>(text[0]);
+    if (b >= 0x80)
+        return true;
+    return first < 0x80 && static_cast<char32_t>(foldAscii(static_cast<char>(b))) == first;
+}
+
 // The entries being searched, in list order: their count, and the text of each through a plain
-// function and a context pointer (one indirect call per entry looked at).
+// function and a context pointer (one indirect call per entry looked at). Entries made with
+// of() are searched by a loop made for their container, without a call per entry.
 struct SearchEntries {
+    using Text = std::string_view (*)(const void* context, std::size_t i);
+    // The first entry from `from` on that begins with the folded, non-empty prefix, or count.
+    using Scan = std::size_t (*)(const void* context, std::size_t from, std::u32string_view folded,
+                                 const TextRules& rules);
+
     std::size_t count = 0;
     const void* context = nullptr;
-    std::string_view (*text)(const void* context, std::size_t i) = nullptr;
+    Text text = nullptr;
+    Scan scan = nullptr;  // optional
 
     // Entries held in any container with size() and operator[] (std::vector<std::string>, a
     // name table ...), which must outlive the search call.
     template <class Container>
     static SearchEntries of(const Container& c) {
-        return SearchEntries{c.size(), &c, [](const void* p, std::size_t i) {
-                                 return std::string_view((*static_cast<const Container*>(p))[i]);
-                             }};
+        return SearchEntries{
+            c.size(), &c,
+            [](const void* p, std::size_t i) {
+                return std::string_view((*static_cast<const Container*>(p))[i]);
+            },
+            [](const void* p, std::size_t from, std::u32string_view folded,
+               const TextRules& rules) {
+                const Container& names = *static_cast<const Container*>(p);
+                const std::size_t n = names.size();
+                for (std::size_t i = from; i < n; ++i) {
+                    const std::string_view text(names[i]);
+                    if (mayBeginWith(text, folded[0]) && startsWithFolded(text, folded, rules))
+                        return i;
+                }
+                return n;
+            }};
     }
 };
 

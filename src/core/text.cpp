@@ -125,6 +125,10 @@ bool startsWithFolded(std::string_view text, std::u32string_view folded, const T
         if (p != static_cast<char32_t>(foldAscii(text[i])))
             return false;
     }
+    // An ASCII character folds to an ASCII one, so it never matches any other.
+    if (i < folded.size() && i < text.size() && static_cast<unsigned char>(text[i]) < 0x80 &&
+        folded[i] >= 0x80)
+        return false;
     std::size_t pos = i;
     for (; i < folded.size(); ++i) {
         if (pos >= text.size())

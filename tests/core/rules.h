@@ -17,6 +17,8 @@ class TableRules final : public core::TextRules {
             return c + 0x20;
         if (c == 0x401)  // Ё
             return 0x451;
+        if (c == 0x212A)  // the Kelvin sign folds to an ASCII letter
+            return U'k';
         return c;
     }
     std::string lower(std::string_view utf8) const override {

@@ -99,3 +99,31 @@ TEST(StartsWithCaseless, DecodesOnlyWhatItNeeds) {
     EXPECT_TRUE(startsWithCaseless("\xFF\xFEname", U"\uFFFD"));   // drawn as marks
     EXPECT_TRUE(startsWithCaseless("anything", U""));
 }
+
+TEST(ListSearch, EntriesReadOneByOneGiveTheSameAnswers) {
+    // Entries given only by a function for each text (no container loop), against the same
+    // names as a container.
+    const std::vector<std::string> names = {"Alpha",
+                                            "\xE2\x84\xAA"
+                                            "elvin",
+                                            "Kelvin", "\xFF", ""};
+    const core::SearchEntries byText{
+        names.size(), &names,
+        [](const void* p, std::size_t i) {
+            return std::string_view((*static_cast<const std::vector<std::string>*>(p))[i]);
+        },
+        nullptr};
+    const core::SearchEntries byContainer = core::SearchEntries::of(names);
+    const struct {
+        std::u32string prefix;
+        std::optional<std::size_t> match;
+    } cases[] = {
+        {U"a", 0}, {U"K", 1}, {U"\u212A", 1}, {U"ke", 1}, {U"x", {}}, {U"\uFFFD", 3}, {U"", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(core::firstMatch(c.prefix, byText, coretest::rules()), c.match);
+        EXPECT_EQ(core::firstMatch(c.prefix, byContainer, coretest::rules()), c.match);
+    }
+    EXPECT_EQ(core::firstMatch(U"k", byContainer, coretest::rules(), 2), 2u);
+    EXPECT_EQ(core::firstMatch(U"k", byContainer, coretest::rules(), 5), std::nullopt);
+}

@@ -66,9 +66,11 @@ void TCustomListBox::SetItemIndex(int index) {
 }
 
 core::SearchEntries TCustomListBox::searchEntries() const {
-    return core::SearchEntries{entryCount(), this, [](const void* list, std::size_t i) {
+    return core::SearchEntries{entryCount(), this,
+                               [](const void* list, std::size_t i) {
                                    return static_cast<const TCustomListBox*>(list)->entryText(i);
-                               }};
+                               },
+                               nullptr};
 }
 
 void TCustomListBox::keyPressEvent(QKeyEvent* event) {
