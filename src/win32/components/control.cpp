@@ -1,0 +1,80 @@
+#include "control.h"
+
+#include <stdexcept>
+
+#include "form.h"
+#include "win.h"
+
+namespace {
+
+LRESULT CALLBACK controlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* control = reinterpret_cast<TControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!control)
+        return DefWindowProcW(window, message, wParam, lParam);
+    try {
+        long long result = 0;
+        if (control->Message(message, static_cast<unsigned long long>(wParam),
+                             static_cast<long long>(lParam), result))
+            return static_cast<LRESULT>(result);
+        return static_cast<LRESULT>(control->Inherited(
+            message, static_cast<unsigned long long>(wParam), static_cast<long long>(lParam)));
+    } catch (...) {
+        Application->HandleException(std::current_exception());
+        return 0;
+    }
+}
+
+}  // namespace
+
+TControl::TControl(TComponent* Owner) : TComponent(Owner) {}
+
+TControl::~TControl() {
+    if (handle_) {
+        SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(systemProc_));
+        DestroyWindow(handle_);
+    }
+}
+
+TForm* TControl::Form() const {
+    return dynamic_cast<TForm*>(Owner());
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    if (handle_)
+        MoveWindow(handle_, left, top, width, height, TRUE);
+}
+
+void TControl::SetEvent(const std::string& event, TNotifyEvent /*handler*/) {
+    throw std::runtime_error(Name() + " has no event " + event);
+}
+
+bool TControl::Message(unsigned /*message*/, unsigned long long /*wParam*/, long long /*lParam*/,
+                       long long& /*result*/) {
+    return false;
+}
+
+long long TControl::Inherited(unsigned message, unsigned long long wParam, long long lParam) {
+    return static_cast<long long>(CallWindowProcW(reinterpret_cast<WNDPROC>(systemProc_), handle_,
+                                                  message, static_cast<WPARAM>(wParam),
+                                                  static_cast<LPARAM>(lParam)));
+}
+
+void TControl::CreateControl(const wchar_t* className, unsigned long style, unsigned long exStyle,
+                             int id, const std::wstring& text) {
+    TForm* form = Form();
+    handle_ = CreateWindowExW(
+        exStyle, className, text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, left_, top_,
+        width_, height_, form->Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+        GetModuleHandleW(nullptr), nullptr);
+    if (!handle_)
+        throw std::runtime_error(Name() + ": the window cannot be created");
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(form->Font()), FALSE);
+    SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    systemProc_ = reinterpret_cast<void*>(
+        SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(controlProc)));
+}

@@ -1,0 +1,44 @@
+// The drive selector: one entry per drive, built when its window is created. Choosing a drive
+// makes the linked folder list enter it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "control.h"
+#include "core/prefixsearch.h"
+#include "drives.h"
+
+class TDirectoryListBox;
+
+class TDriveComboBox : public TControl {
+  public:
+    explicit TDriveComboBox(TComponent* Owner);
+
+    // The selected drive letter in lower case, or none.
+    std::optional<char> Drive() const { return drive_; }
+    // Selects the drive's entry (none: no entry) and has the folder list enter it. Raises when
+    // it cannot be entered; the selector then shows that drive, and choosing it again tries
+    // again.
+    void SetDrive(std::optional<char> letter);
+    const std::vector<std::string>& Texts() const { return texts_; }
+
+    void Loaded() override;
+    void CreateWnd(int id) override;
+    void Notified(unsigned code) override;
+    void DrawItem(const void* draw) override;
+    void MeasureItem(void* measure) override;
+    bool Message(unsigned message, unsigned long long wParam, long long lParam,
+                 long long& result) override;
+
+  private:
+    void pick();
+
+    std::optional<char> drive_;
+    long long droppedAt_ = -1;  // the selection when the list was opened
+    std::vector<sys::Drive> drives_;
+    std::vector<std::string> texts_;
+    TDirectoryListBox* dirList_ = nullptr;
+    core::PrefixSearch search_;
+};

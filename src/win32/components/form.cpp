@@ -1,0 +1,293 @@
+#include "form.h"
+
+#include <stdexcept>
+
+#include "core/scaling.h"
+#include "win.h"
+
+namespace {
+
+constexpr int kFirstControlId = 100;
+
+LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form || !form->Handle())
+        return DefWindowProcW(window, message, wParam, lParam);
+    try {
+        return static_cast<LRESULT>(form->WindowMessage(
+            message, static_cast<unsigned long long>(wParam), static_cast<long long>(lParam)));
+    } catch (...) {
+        Application->HandleException(std::current_exception());
+        return 0;
+    }
+}
+
+COLORREF colorOf(const std::string* stored, COLORREF fallback) {
+    unsigned r = 0, g = 0, b = 0;
+    if (!stored || std::sscanf(stored->c_str(), "%u,%u,%u", &r, &g, &b) != 3)
+        return fallback;
+    return RGB(r, g, b);
+}
+
+}  // namespace
+
+TForm::TForm(TComponent* Owner) : TComponent(Owner) {}
+
+TForm::~TForm() {
+    // The controls' windows go before the form's own.
+    while (!Components().empty()) {
+        const std::unique_ptr<TComponent> last(Components().back());
+    }
+    if (handle_) {
+        SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+        DestroyWindow(handle_);
+    }
+    if (font_)
+        DeleteObject(static_cast<HFONT>(font_));
+    if (brush_)
+        DeleteObject(static_cast<HBRUSH>(brush_));
+}
+
+void TForm::bindEvents() {
+    auto bindOf = [&](TComponent& component) {
+        for (const auto& [event, handler] : component.Properties()) {
+            if (event.rfind("On", 0) != 0 || handler.empty())
+                continue;
+            if (&component == this) {
+                const auto it = closeQueryHandlers_.find(handler);
+                if (event != "OnCloseQuery" || it == closeQueryHandlers_.end())
+                    throw std::runtime_error(Name() + " has no handler " + handler + " for " +
+                                             event);
+                onCloseQuery_ = it->second;
+                continue;
+            }
+            const auto it = notifyHandlers_.find(handler);
+            if (it == notifyHandlers_.end())
+                throw std::runtime_error(Name() + " has no handler " + handler);
+            auto* control = dynamic_cast<TControl*>(&component);
+            if (!control)
+                throw std::runtime_error(component.Name() + " has no event " + event);
+            control->SetEvent(event, it->second);
+        }
+    };
+    bindOf(*this);
+    for (TComponent* c : Components()) bindOf(*c);
+}
+
+void TForm::Loaded() {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const std::string* className = Property("ClassName");
+    const std::wstring cls = sys::widen(className ? *className : "TForm");
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = formProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = cls.c_str();
+    RegisterClassExW(&wc);
+
+    // Font: a negative height is the character height in pixels at 96 pixels per inch.
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    const int fontHeight = -core::fontPixelsFor(-IntProperty("FontHeight", -11), dpi);
+    const std::string* fontName = Property("FontName");
+    font_ = CreateFontW(fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                        DEFAULT_PITCH | FF_DONTCARE,
+                        sys::widen(fontName ? *fontName : "MS Sans Serif").c_str());
+    const HGDIOBJ previous = SelectObject(screen, static_cast<HFONT>(font_));
+    SIZE zero = {};
+    GetTextExtentPoint32W(screen, L"0", 1, &zero);
+    SelectObject(screen, previous);
+    ReleaseDC(nullptr, screen);
+
+    // Scale the layout when the text height differs from the designed one.
+    int clientWidth = IntProperty("ClientWidth", 600),
+        clientHeight = IntProperty("ClientHeight", 500);
+    const int designed = IntProperty("TextHeight", 13), measured = zero.cy;
+    if (measured > 0 && core::needsScaling(measured, designed)) {
+        clientWidth = core::scaleValue(clientWidth, measured, designed);
+        clientHeight = core::scaleValue(clientHeight, measured, designed);
+        for (TControl* c : tabOrder_) {
+            const core::Rect r =
+                core::scaleRect({c->Left(), c->Top(), c->Width(), c->Height()}, measured, designed);
+            c->SetBounds(r.left, r.top, r.width, r.height);
+        }
+    }
+
+    // bsSingle: a fixed frame; the border icons give the system menu and the minimise button.
+    const std::string* icons = Property("BorderIcons");
+    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
+    if (icons && icons->find("biSystemMenu") != std::string::npos)
+        style |= WS_SYSMENU;
+    if (icons && icons->find("biMinimize") != std::string::npos)
+        style |= WS_MINIMIZEBOX;
+    if (icons && icons->find("biMaximize") != std::string::npos)
+        style |= WS_MAXIMIZEBOX;
+    const std::string* border = Property("BorderStyle");
+    if (!border || *border != "bsSingle")
+        style |= WS_THICKFRAME;
+    RECT outer = {0, 0, clientWidth, clientHeight};
+    AdjustWindowRectEx(&outer, style, FALSE, 0);
+
+    brush_ = CreateSolidBrush(colorOf(Property("Color"), GetSysColor(COLOR_BTNFACE)));
+    const std::string* caption = Property("Caption");
+    const HWND window =
+        CreateWindowExW(0, cls.c_str(), sys::widen(caption ? *caption : "").c_str(), style,
+                        IntProperty("Left", CW_USEDEFAULT), IntProperty("Top", CW_USEDEFAULT),
+                        outer.right - outer.left, outer.bottom - outer.top,
+                        Application ? Application->Handle() : nullptr, nullptr, instance, this);
+    if (!window)
+        throw std::runtime_error(Name() + ": the window cannot be created");
+    handle_ = window;
+    if (const std::string* icon = Property("Icon")) {
+        const std::wstring name = sys::widen(*icon);
+        const auto big = LoadImageW(instance, name.c_str(), IMAGE_ICON, 32, 32, 0);
+        const auto small = LoadImageW(instance, name.c_str(), IMAGE_ICON, 16, 16, 0);
+        SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+        SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    }
+
+    for (TControl* c : tabOrder_) c->Loaded();
+    bindEvents();
+    int id = kFirstControlId;
+    for (TControl* c : tabOrder_) c->CreateWnd(id++);
+
+    const std::string* visible = Property("Visible");
+    if (visible && *visible == "true") {
+        ShowWindow(window, SW_SHOWNORMAL);
+        SetForegroundWindow(window);
+        RestoreFocus();
+    }
+}
+
+TControl* TForm::controlOf(sys::WindowHandle window) const {
+    for (HWND w = window; w && w != handle_; w = GetParent(w))
+        for (TControl* c : tabOrder_)
+            if (c->Handle() == w)
+                return c;
+    return nullptr;
+}
+
+void TForm::moveFocus(TControl* from, bool forward) {
+    if (tabOrder_.empty())
+        return;
+    std::size_t i = 0;
+    while (i < tabOrder_.size() && tabOrder_[i] != from) ++i;
+    const std::size_t n = tabOrder_.size();
+    const std::size_t next = i == n ? 0 : forward ? (i + 1) % n : (i + n - 1) % n;
+    SetFocus(tabOrder_[next]->Handle());
+}
+
+void TForm::RestoreFocus() {
+    if (lastFocus_ && IsWindow(lastFocus_) && controlOf(lastFocus_))
+        SetFocus(lastFocus_);
+    else if (!tabOrder_.empty() && tabOrder_.front()->Handle())
+        SetFocus(tabOrder_.front()->Handle());
+}
+
+bool TForm::DialogKey(unsigned message, unsigned long long wParam, sys::WindowHandle target) {
+    if (message != WM_KEYDOWN)
+        return false;
+    TControl* control = controlOf(target);
+    if (!control || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0)
+        return false;
+    if (wParam == VK_TAB) {
+        moveFocus(control, GetKeyState(VK_SHIFT) >= 0);
+        return true;
+    }
+    if (control->ArrowsMoveFocus()) {
+        if (wParam == VK_RIGHT || wParam == VK_DOWN) {
+            moveFocus(control, true);
+            return true;
+        }
+        if (wParam == VK_LEFT || wParam == VK_UP) {
+            moveFocus(control, false);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TForm::CloseQuery() {
+    bool canClose = true;
+    if (onCloseQuery_)
+        onCloseQuery_(this, canClose);
+    return canClose;
+}
+
+void TForm::Close() {
+    PostMessageW(handle_, WM_CLOSE, 0, 0);
+}
+
+long long TForm::WindowMessage(unsigned message, unsigned long long wParam, long long lParam) {
+    const auto w = static_cast<WPARAM>(wParam);
+    const auto l = static_cast<LPARAM>(lParam);
+    switch (message) {
+        case WM_COMMAND:
+            if (TControl* c = controlOf(reinterpret_cast<HWND>(l)))
+                c->Notified(HIWORD(w));
+            return 0;
+        case WM_DRAWITEM: {
+            const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(l);
+            const std::size_t i = draw->CtlID - kFirstControlId;
+            if (i < tabOrder_.size())
+                tabOrder_[i]->DrawItem(draw);
+            return TRUE;
+        }
+        case WM_MEASUREITEM: {
+            auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
+            const std::size_t i = measure->CtlID - kFirstControlId;
+            if (i < tabOrder_.size())
+                tabOrder_[i]->MeasureItem(measure);
+            return TRUE;
+        }
+        case WM_ERASEBKGND: {
+            RECT r;
+            GetClientRect(handle_, &r);
+            FillRect(reinterpret_cast<HDC>(w), &r, static_cast<HBRUSH>(brush_));
+            return 1;
+        }
+        case WM_ACTIVATE:
+            if (LOWORD(w) == WA_INACTIVE) {
+                if (const HWND focus = GetFocus(); focus && controlOf(focus))
+                    lastFocus_ = focus;
+            } else if (!HIWORD(w)) {
+                RestoreFocus();
+            }
+            return 0;
+        case WM_SETFOCUS:
+            RestoreFocus();
+            return 0;
+        case WM_SYSCOMMAND:
+            if ((w & 0xFFF0) == SC_MINIMIZE && Application && Application->MainForm() == this) {
+                if (const HWND focus = GetFocus(); focus && controlOf(focus))
+                    lastFocus_ = focus;
+                Application->Minimize();
+                return 0;
+            }
+            break;
+        case WM_CLOSE:
+            if (CloseQuery()) {
+                if (Application && Application->MainForm() == this)
+                    Application->Terminate();
+                else
+                    ShowWindow(handle_, SW_HIDE);
+            }
+            return 0;
+        case WM_QUERYENDSESSION:
+            return CloseQuery() ? TRUE : FALSE;
+        case WM_ENDSESSION:
+            if (w && Application)
+                Application->EndSession();
+            return 0;
+        default:
+            break;
+    }
+    return static_cast<long long>(DefWindowProcW(handle_, message, w, l));
+}

@@ -1,0 +1,72 @@
+// A top-level window built from a stored definition: its properties, its controls in tab
+// order, the binding of event handlers by name, and the close query.
+#pragma once
+
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "control.h"
+
+class TForm : public TComponent {
+  public:
+    explicit TForm(TComponent* Owner);
+    ~TForm() override;
+
+    sys::WindowHandle Handle() const { return handle_; }
+
+    // Publishes a handler under its name, for the definition's events to be bound to.
+    template <class T>
+    void Publish(const char* name, void (T::*method)(TObject*)) {
+        notifyHandlers_[name] = [this, method](TObject* sender) {
+            (static_cast<T*>(this)->*method)(sender);
+        };
+    }
+    template <class T>
+    void Publish(const char* name, void (T::*method)(TObject*, bool&)) {
+        closeQueryHandlers_[name] = [this, method](TObject* sender, bool& canClose) {
+            (static_cast<T*>(this)->*method)(sender, canClose);
+        };
+    }
+
+    // The controls in tab order, as the definition lists them.
+    void SetTabOrder(std::initializer_list<TControl*> controls) { tabOrder_ = controls; }
+
+    // Asks the close query (OnCloseQuery) and returns its answer.
+    bool CloseQuery();
+    // Requests the window to close, through the close query.
+    void Close();
+
+    // The font of the window and its controls (an HFONT).
+    void* Font() const { return font_; }
+    // The window procedure's handling (called by the one window procedure of forms).
+    long long WindowMessage(unsigned message, unsigned long long wParam, long long lParam);
+    // Key handling of the form before a message reaches a control: Tab and Shift+Tab, and on
+    // the button the arrow keys and Enter. Returns true when the key was taken.
+    bool DialogKey(unsigned message, unsigned long long wParam, sys::WindowHandle target);
+    // Focus back on the control that had it last.
+    void RestoreFocus();
+
+  protected:
+    // Called by the derived form once its definition has been read: applies the window
+    // properties (scaling, frame, place, colour, caption, icon), resolves the controls' links,
+    // binds every stored "OnX" = "Handler" to the published handler of that name (raising when
+    // there is none), creates the windows and shows the form when the definition marks it
+    // visible.
+    void Loaded();
+
+  private:
+    TControl* controlOf(sys::WindowHandle window) const;
+    void moveFocus(TControl* from, bool forward);
+    void bindEvents();
+
+    sys::WindowHandle handle_ = nullptr;
+    void* font_ = nullptr;
+    void* brush_ = nullptr;
+    std::vector<TControl*> tabOrder_;
+    sys::WindowHandle lastFocus_ = nullptr;
+    std::map<std::string, TNotifyEvent> notifyHandlers_;
+    std::map<std::string, TCloseQueryEvent> closeQueryHandlers_;
+    TCloseQueryEvent onCloseQuery_;
+};

@@ -1,0 +1,21 @@
+// Alphabetical order and case folding by the user locale's rules.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sys {
+
+// Compares two names alphabetically without regard to case (CompareStringEx with the user's
+// locale), as a sorted system list box orders its entries: <0, 0 or >0.
+int compareNames(std::string_view a, std::string_view b);
+
+// Sorts names by compareNames; names equal under it keep the order of their code units, so
+// the result never depends on the order they were read in.
+void sortNames(std::vector<std::string>& names);
+
+// The lower-case form of one character by the user locale's rules (LCMapStringEx).
+char32_t lowerChar(char32_t c);
+
+}  // namespace sys

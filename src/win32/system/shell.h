@@ -1,0 +1,16 @@
+// The shell's open request.
+#pragma once
+
+#include "path.h"
+#include "windowhandle.h"
+
+namespace sys {
+
+constexpr int SW_RESTORE = 9;
+
+// ShellExecuteW: `operation`, `parameters` and `directory` are passed as null when null; the
+// file is passed whole, as one string. Returns the shell's answer (above 32 on success).
+long long ShellExecute(WindowHandle owner, const char* operation, const Path& file,
+                       const char* parameters, const char* directory, int showCmd);
+
+}  // namespace sys

@@ -1,0 +1,16 @@
+// UTF-8 <-> UTF-16 at the boundary of the Windows interfaces. Texts and paths are UTF-8
+// std::string everywhere else.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sys {
+
+std::wstring widen(std::string_view utf8);
+std::string narrow(std::wstring_view utf16);
+
+// Lower case by the user locale's rules (LCMapStringEx), the whole text at once.
+std::string lowerText(std::string_view utf8);
+
+}  // namespace sys

@@ -1,0 +1,263 @@
+// The Win32 system layer on real folders of the Wine prefix.
+#include <windows.h>
+#undef MessageBox
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "collation.h"
+#include "drives.h"
+#include "errors.h"
+#include "folders.h"
+#include "text.h"
+
+namespace {
+
+// A fresh folder under the temporary folder, removed with everything in it at the end.
+class TempFolder {
+  public:
+    TempFolder() {
+        wchar_t base[MAX_PATH];
+        GetTempPathW(MAX_PATH, base);
+        path_ = sys::narrow(base) + "launch-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+                std::to_string(counter_++);
+        CreateDirectoryW(sys::widen(path_).c_str(), nullptr);
+    }
+    ~TempFolder() {
+        wchar_t previous[MAX_PATH];
+        GetCurrentDirectoryW(MAX_PATH, previous);
+        std::wstring from = sys::widen(path_);
+        from.push_back(L'\0');
+        from.push_back(L'\0');
+        SHFILEOPSTRUCTW op = {};
+        op.wFunc = FO_DELETE;
+        op.pFrom = from.c_str();
+        op.fFlags = FOF_NO_UI;
+        SetCurrentDirectoryW(L"C:\\");
+        SHFileOperationW(&op);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
+
+    void file(const std::string& name, DWORD attributes = FILE_ATTRIBUTE_NORMAL) const {
+        const HANDLE h = CreateFileW(sys::widen(*this / name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE) << name;
+        CloseHandle(h);
+        SetFileAttributesW(sys::widen(*this / name).c_str(), attributes);
+    }
+    void folder(const std::string& name, DWORD attributes = FILE_ATTRIBUTE_NORMAL) const {
+        ASSERT_TRUE(CreateDirectoryW(sys::widen(*this / name).c_str(), nullptr)) << name;
+        if (attributes != FILE_ATTRIBUTE_NORMAL)
+            SetFileAttributesW(sys::widen(*this / name).c_str(),
+                               attributes | FILE_ATTRIBUTE_DIRECTORY);
+    }
+
+  private:
+    std::string path_;
+    static inline int counter_ = 0;
+};
+
+std::vector<std::string> sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+TEST(Listing, OrdinaryFilesOnlyByTheirAttributes) {
+    const TempFolder dir;
+    struct Case {
+        const char* name;
+        DWORD attributes;
+        bool isFolder;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"plain.txt", FILE_ATTRIBUTE_NORMAL, false, true},
+        {"readonly.txt", FILE_ATTRIBUTE_READONLY, false, true},
+        {"archive.doc", FILE_ATTRIBUTE_ARCHIVE, false, true},
+        {"no dot", FILE_ATTRIBUTE_NORMAL, false, true},
+        {"\xd0\xb4\xd0\xbe\xd0\xba.txt", FILE_ATTRIBUTE_NORMAL, false, true},  // Cyrillic
+        {"hidden.txt", FILE_ATTRIBUTE_HIDDEN, false, false},
+        {"system.sys", FILE_ATTRIBUTE_SYSTEM, false, false},
+        {"folder", FILE_ATTRIBUTE_NORMAL, true, false},
+    };
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        if (c.isFolder)
+            dir.folder(c.name);
+        else
+            dir.file(c.name, c.attributes);
+        if (c.listed)
+            expected.push_back(c.name);
+    }
+    EXPECT_EQ(sorted(sys::listFiles(dir.path(), "*.*")), sorted(expected));
+    EXPECT_EQ(sorted(sys::listFiles(dir.path(), "*.txt;*.doc")),
+              sorted({"plain.txt", "readonly.txt", "\xd0\xb4\xd0\xbe\xd0\xba.txt", "archive.doc"}));
+    EXPECT_TRUE(sys::listFiles(dir / "missing", "*.*").empty());
+}
+
+TEST(Listing, ManyFilesAreReportedOnceAtTheHundredAndFirst) {
+    const TempFolder dir;
+    for (int i = 0; i < 150; ++i) dir.file("f" + std::to_string(i));
+    int calls = 0;
+    std::size_t seenAt = 0;
+    std::vector<std::string> names;
+    names = sys::listFiles(dir.path(), "*.*", [&] {
+        ++calls;
+        seenAt = 101;
+    });
+    EXPECT_EQ(names.size(), 150u);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seenAt, 101u);
+}
+
+TEST(Listing, SubfoldersWithoutHiddenAndSystemOnes) {
+    const TempFolder dir;
+    dir.folder("One");
+    dir.folder("two");
+    dir.folder("hidden", FILE_ATTRIBUTE_HIDDEN);
+    dir.folder("system", FILE_ATTRIBUTE_SYSTEM);
+    dir.file("file.txt");
+    EXPECT_EQ(sorted(sys::listFolders(dir.path())), sorted({"One", "two"}));
+    EXPECT_TRUE(sys::listFolders(dir / "missing").empty());
+}
+
+TEST(Folders, CurrentFolderAndTheCurrentFolderOfEachDrive) {
+    const TempFolder dir;
+    dir.folder("deep");
+    sys::setCurrentFolder(dir / "deep");
+    EXPECT_EQ(sys::lowerText(sys::currentFolder()), sys::lowerText(dir / "deep"));
+    // Another drive, then the first drive by its letter alone: back in the same folder.
+    const char drive = dir.path()[0];
+    const char other = (drive == 'Z' || drive == 'z') ? 'C' : 'Z';
+    sys::setCurrentFolder(std::string{other, ':', '\\'});
+    EXPECT_EQ(sys::currentFolder()[0], other);
+    sys::setCurrentFolder(std::string{drive, ':'});
+    EXPECT_EQ(sys::lowerText(sys::currentFolder()), sys::lowerText(dir / "deep"));
+    sys::setCurrentFolder("C:\\");
+}
+
+TEST(Folders, AFolderThatCannotBeEnteredRaisesWithItsCodeAndText) {
+    const TempFolder dir;
+    dir.file("file.txt");
+    sys::setCurrentFolder(dir.path());
+    for (const std::string& bad : {dir / "missing", dir / "missing\\deeper", dir / "file.txt"}) {
+        try {
+            sys::setCurrentFolder(bad);
+            ADD_FAILURE() << bad << " was entered";
+        } catch (const sys::EInOutError& e) {
+            EXPECT_EQ(e.what(), sys::errorText(e.ErrorCode)) << bad;
+            EXPECT_TRUE(e.ErrorCode == 2 || e.ErrorCode == 3 || e.ErrorCode == 267) << e.ErrorCode;
+        }
+        EXPECT_EQ(sys::lowerText(sys::currentFolder()), sys::lowerText(dir.path()));
+    }
+    EXPECT_TRUE(sys::folderExists(dir.path()));
+    EXPECT_FALSE(sys::folderExists(dir / "file.txt"));
+    sys::setCurrentFolder("C:\\");
+}
+
+TEST(Errors, TextsByCode) {
+    const std::pair<unsigned long, const char*> cases[] = {
+        {2, "File not found"},
+        {3, "Invalid filename"},
+        {4, "Too many open files"},
+        {5, "File access denied"},
+        {100, "Read beyond end of file"},
+        {101, "Disk full"},
+        {106, "Invalid numeric input"},
+        {21, "I/O error 21"},
+        {0, "I/O error 0"},
+    };
+    for (const auto& [code, text] : cases) EXPECT_EQ(sys::errorText(code), text) << code;
+}
+
+// The order of names is the one a sorted system list box gives them.
+TEST(Collation, SortsAsASortedListBox) {
+    std::vector<std::string> names = {"b.txt",
+                                      "A.doc",
+                                      "a1",
+                                      "_under",
+                                      "10",
+                                      "9",
+                                      "Zeta",
+                                      "\xd1\x8f\xd0\xb1\xd0\xbb\xd0\xbe\xd0\xba\xd0\xbe",
+                                      "\xd0\x90\xd1\x80\xd0\xb1\xd1\x83\xd0\xb7",
+                                      "e\xcc\x81t\xc3\xa9",
+                                      "with space",
+                                      "with-dash",
+                                      "~tilde",
+                                      "Ab",
+                                      "aC"};
+    const HWND list = CreateWindowExW(0, L"LISTBOX", L"", LBS_SORT | LBS_HASSTRINGS, 0, 0, 100, 100,
+                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(list);
+    for (const std::string& n : names)
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(sys::widen(n).c_str()));
+    std::vector<std::string> byListBox;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        wchar_t text[256] = {};
+        SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        byListBox.push_back(sys::narrow(text));
+    }
+    DestroyWindow(list);
+    sys::sortNames(names);
+    EXPECT_EQ(names, byListBox);
+    EXPECT_LT(sys::compareNames("apple", "Banana"), 0);
+    EXPECT_EQ(sys::compareNames("ABC", "abc"), 0);
+}
+
+TEST(Text, CaseAndTheUtf16Boundary) {
+    const std::pair<char32_t, char32_t> lower[] = {
+        {U'A', U'a'},           {U'z', U'z'}, {U'\u042F', U'\u044F'},
+        {U'\u0401', U'\u0451'}, {U'1', U'1'}, {U'\U0001F600', U'\U0001F600'}};
+    for (const auto& [from, to] : lower) EXPECT_EQ(sys::lowerChar(from), to) << unsigned(from);
+    EXPECT_EQ(sys::lowerText("C: [SYSTEM] \xd0\xaf"), "c: [system] \xd1\x8f");
+    const std::string mixed = "a\xd0\xaf\xe2\x82\xac\xf0\x9f\x98\x80";  // 1-, 2-, 3- and 4-byte
+    EXPECT_EQ(sys::widen(mixed).size(), 5u);
+    EXPECT_EQ(sys::narrow(sys::widen(mixed)), mixed);
+    EXPECT_TRUE(sys::widen("").empty());
+}
+
+TEST(Drives, TheDrivesOfThePrefixAndTheirTexts) {
+    const std::vector<sys::Drive> drives = sys::readDrives();
+    ASSERT_FALSE(drives.empty());
+    EXPECT_TRUE(std::is_sorted(
+        drives.begin(), drives.end(),
+        [](const sys::Drive& a, const sys::Drive& b) { return a.letter < b.letter; }));
+    const auto c = std::find_if(drives.begin(), drives.end(),
+                                [](const sys::Drive& d) { return d.letter == 'c'; });
+    ASSERT_NE(c, drives.end());
+    EXPECT_EQ(c->type, sys::DriveType::Fixed);
+    EXPECT_EQ(sys::driveText(*c).substr(0, 4), "c: [");
+
+    struct Case {
+        sys::Drive drive;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{'a', sys::DriveType::Removable, "IGNORED", false}, "a:"},
+        {{'c', sys::DriveType::Fixed, "System", false}, "c: [system]"},
+        {{'d', sys::DriveType::CDRom, "", false}, "d: []"},
+        {{'r', sys::DriveType::RamDisk, "RAM", false}, "r: [ram]"},
+        {{'x', sys::DriveType::Remote, "\\\\Server\\Share", true}, "x: \\\\server\\share"},
+        {{'y', sys::DriveType::Remote, "Label", false}, "y: [label]"},
+    };
+    for (const Case& k : cases) EXPECT_EQ(sys::driveText(k.drive), k.text);
+}
+
+TEST(Drives, CaseFlagsOfAVolume) {
+    const sys::CaseFlags c = sys::caseFlagsOf("C:\\windows");
+    EXPECT_TRUE(c.preservesCase);
+    // A drive that does not exist: the usual Windows rule.
+    const sys::CaseFlags none = sys::caseFlagsOf("Q:\\");
+    EXPECT_TRUE(none.preservesCase);
+    EXPECT_FALSE(none.caseSensitive);
+}
+
+}  // namespace
