@@ -2,10 +2,16 @@
 
 #include <unistd.h>
 
+#include <QImage>
+#include <QPixmap>
 #include <QSessionManager>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 
+#include "descriptors.h"
+#include "errors.h"
+#include "folders.h"
 #include "form.h"
 #include "messagebox.h"
 #include "title.h"
@@ -26,7 +32,13 @@ TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv), title_(applicationTitle(executablePath())) {
     Application = this;
     setApplicationName(title_);
-    setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+    sys::holdDescriptorReserve();
+    // Before anything looks at the current folder: a start folder that cannot be read back is
+    // left for the nearest one that can, and the reason is told once the window shows.
+    startError_ = sys::settleStartFolder();
+    // Read from the resource as an image of a known format: given as a file name, the icon's
+    // type would be looked up by a stat of ":/MAINICON" in the current folder.
+    setWindowIcon(QIcon(QPixmap::fromImage(QImage(QStringLiteral(":/MAINICON"), "XPM"))));
     // The main form's closing ends the program, not the last window's.
     setQuitOnLastWindowClosed(false);
     connect(this, &QGuiApplication::commitDataRequest, this, &TApplication::commitData);
@@ -46,6 +58,10 @@ void TApplication::adopt(std::unique_ptr<TForm> form) {
 void TApplication::Run() {
     if (!mainForm_)
         return;
+    if (startError_ != 0)
+        QTimer::singleShot(0, this, [this] {
+            ShowException(QString::fromStdString(sys::errorText(startError_)));
+        });
     exec();
 }
 
@@ -66,6 +82,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 void TApplication::HandleException(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
+    } catch (const sys::EAbort&) {
+        // Given up because the program is ending: nothing to say.
     } catch (const std::exception& e) {
         ShowException(QString::fromUtf8(e.what()));
     } catch (...) {

@@ -50,7 +50,8 @@ sys::Path Entries::pathOf(std::size_t i) const {
 }
 
 sys::NameTable readSubfolders(const sys::Path& folder) {
-    sys::NameTable names = sys::sortedByCollation(sys::listFolders(folder));
+    sys::NameTable names = sys::listFolders(folder);
+    sys::sortByCollation(names);
     names.shrink_to_fit();
     return names;
 }

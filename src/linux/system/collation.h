@@ -5,9 +5,12 @@
 
 namespace sys {
 
-// Sorts names alphabetically without regard to case by the user locale's collation. Each
-// name's sort key is computed once; names equal under that order (such as "a" and "A") are
-// put in byte order, so the result never depends on the order they were read in.
+// Sorts names alphabetically without regard to case by the user locale's collation (in the "C"
+// locale: by their bytes with ASCII case folded). Names equal under that order (such as "a" and
+// "A") are put in byte order, so the result never depends on the order they were read in. No
+// sort keys are made: names of printable ASCII compare by a table of the collation's own
+// weights, the rest by the collator directly.
+void sortByCollation(NameTable& names);
 NameTable sortedByCollation(const NameTable& names);
 
 }  // namespace sys

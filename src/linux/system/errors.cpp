@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "descriptors.h"
+
 namespace sys {
 
 std::string errorText(int errnum) {
@@ -26,6 +28,12 @@ std::string errorText(int errnum) {
         default:
             return "I/O error " + std::to_string(errnum);
     }
+}
+
+void raiseError(int errnum) {
+    if (errnum == EMFILE || errnum == ENFILE)
+        releaseDescriptorReserve();
+    throw EInOutError(errnum);
 }
 
 }  // namespace sys
