@@ -146,7 +146,7 @@ class StartTest(LauncherTest):
 class DescriptorTest(HandlerTest):
     def set_limit(self, l, extra):
         used = len(os.listdir("/proc/%d/fd" % l.proc.pid))
-        subprocess.run(["prlimit", "--pid", str(l.proc.pid), "--nofile=%d:%d" % (used + extra, used + extra)],
+        subprocess.run(["prlimit", "--pid", str(l.proc.pid), "--nofile=%d:" % (used + extra)],
                        check=True)
 
     def expect_box(self, l):
@@ -167,11 +167,11 @@ class DescriptorTest(HandlerTest):
             self.assertTrue(l.alive())
             self.assertFalse(os.path.exists(self.log))  # never opened as a document
             self.assertFalse(os.path.exists(programs))
-            l.key("Tab", "Tab", "Tab")    # from "Run" to the folder list
+            l.key("Tab", "Tab")           # from "Run" round to the folder list
             l.key("s", "u", "b", "Return")
             self.expect_box(l)
             self.assertEqual(l.cwd(), self.show)
-        subprocess.run(["prlimit", "--pid", str(l.proc.pid), "--nofile=1024:1024"], check=True)
+        subprocess.run(["prlimit", "--pid", str(l.proc.pid), "--nofile=1024:"], check=True)
         self.select(l, "d")
         l.click(*RUN_BUTTON)
         wait_for(lambda: os.path.exists(programs), what="the program to run")
