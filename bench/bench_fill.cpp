@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QListView>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -77,12 +78,19 @@ sys::NameTable readHere(const std::string& folder) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const char* lang = std::getenv("LANG");
     std::printf("locale: %s\n", lang ? lang : "(unset)");
     std::printf("%10s %10s %10s %7s %6s %18s %18s\n", "files", "fill ms", "ls -1 ms", "ratio", "goal",
                 "resident B/entry", "peak B/entry");
+    std::setlocale(LC_NUMERIC, "C");
+    // Sizes may be given on the command line; by default 10,000, 100,000 and 1,000,000.
+    std::vector<std::size_t> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(std::strtoul(argv[i], nullptr, 10));
+    if (sizes.empty())
+        sizes = {10000, 100000, 1000000};
     NameListModel model;
-    for (std::size_t n : {10000u, 100000u, 1000000u}) {
+    for (std::size_t n : sizes) {
         bench::Folder folder("fill-" + std::to_string(n));
         bench::makeFiles(folder.path(), n);
         const int runs = n >= 1000000 ? 3 : 7;
@@ -122,6 +130,9 @@ int main(int argc, char** argv) {
                 here.push_back(bench::timeMs(1, [&] { readHere(folder.path()); }));
             }
             const double w = bench::median(worker), h = bench::median(here);
+            const double trip = bench::timeMs(21, [&] { sys::setCurrentFolder(folder.path()); });
+            std::printf("one round trip to the worker (entering a folder, no listing): %.3f ms\n",
+                        trip);
             std::printf(
                 "entering 10,000 files: with the worker %.2f ms, in this process %.2f ms, ratio "
                 "%.3f (goal: 1.05 at most)\n",

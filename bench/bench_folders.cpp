@@ -2,6 +2,7 @@
 // worker for both lists, the sort) beside `ls -1` in the same folder, and building the volume
 // list from a 2,000-line mount table.
 #include <QApplication>
+#include <clocale>
 #include <cstdlib>
 #include <cstdio>
 #include <string>
@@ -43,6 +44,8 @@ std::string syntheticMountInfo(int lines) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);  // the program's way of waiting for the worker
+    std::setlocale(LC_NUMERIC, "C");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const char* lang = std::getenv("LANG");
     std::printf("locale: %s\n", lang ? lang : "(unset)");
     {

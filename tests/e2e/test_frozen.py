@@ -119,6 +119,29 @@ class VolumeTest(LauncherTest):
         wait_for(lambda: l.cwd() == b"/", what="the root folder")
         self.assertEqual(l.find(TITLE), [])
 
+    def test_started_inside_a_volume_that_stopped_answering(self):
+        volume, flag = self.mount("volume", dead="later")
+        # In while it answers, silent before the program starts.
+        p = subprocess.Popen(["sh", "-c", 'cd "$1" && : > "$2" && exec "$3"', "sh", volume, flag,
+                              os.environ["LAUNCH_BIN"]], env=self.display.env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            box = wait_for(lambda: windows_of(self.display, p.pid, TITLE), timeout=20, what="the error box")[0]
+            self.assertEqual(len(windows_of(self.display, p.pid, "Я ФышЛЕМ")), 1)
+            self.assertEqual(os.readlink("/proc/%d/cwd" % p.pid), os.path.realpath(self.tmp))
+            self.display.run("xdotool", "windowactivate", "--sync", box)
+            self.display.run("xdotool", "key", "Return")
+            wait_for(lambda: not windows_of(self.display, p.pid, TITLE), what="the error box to close")
+            self.assertIsNone(p.poll())
+        finally:
+            p.kill()
+            p.wait(10)
+
+
+def windows_of(display, pid, name):
+    out = display.run("xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "")
+    return [w for w in out.split() if display.run("xdotool", "getwindowname", w).strip() == name]
+
 
 class StartTest(LauncherTest):
     def test_started_in_a_deleted_folder_opens_above_it_and_says_why(self):
@@ -129,8 +152,7 @@ class StartTest(LauncherTest):
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             def windows(name):
-                out = self.display.run("xdotool", "search", "--onlyvisible", "--pid", str(p.pid), "--name", "")
-                return [w for w in out.split() if self.display.run("xdotool", "getwindowname", w).strip() == name]
+                return windows_of(self.display, p.pid, name)
             box = wait_for(lambda: windows(TITLE), what="the error box")[0]
             self.assertEqual(len(windows("Я ФышЛЕМ")), 1)
             self.assertEqual(os.readlink("/proc/%d/cwd" % p.pid), os.path.realpath(self.tmp))

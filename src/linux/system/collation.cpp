@@ -23,7 +23,7 @@ struct CloseSet {
 
 // A collator for one locale, caseless (secondary strength), with the primary weight rank of
 // each printable ASCII character when that rank alone decides between ASCII names: no
-// contraction or expansion of the locale involves ASCII.
+// expansion of the locale and no contraction of two ASCII characters.
 class Collator {
   public:
     explicit Collator(const std::string& locale) : locale_(locale) {
@@ -59,8 +59,13 @@ class Collator {
                 }
                 if (ca >= 0x80 || cb >= 0x80 || rank_[ca] == 0 || rank_[cb] == 0)
                     break;
-                if (rank_[ca] != rank_[cb])
+                if (rank_[ca] != rank_[cb]) {
+                    // Unless a contraction with what follows could change the weight here.
+                    if ((starts_[ca] && (static_cast<unsigned char>(a[i + 1]) & 0x80)) ||
+                        (starts_[cb] && (static_cast<unsigned char>(b[i + 1]) & 0x80)))
+                        break;
                     return rank_[ca] < rank_[cb] ? -1 : 1;
+                }
             }
         }
         UErrorCode status = U_ZERO_ERROR;
@@ -105,9 +110,15 @@ class Collator {
                     return false;
                 continue;
             }
-            for (int32_t k = 0; k < len; ++k)
-                if (str[static_cast<std::size_t>(k)] < 0x80)
+            // One that begins with an ASCII character and goes on with others (such as "l·")
+            // leaves the rank alone unless such a character follows; two ASCII characters
+            // together would change the order of plain ASCII names.
+            const bool asciiFirst = str[0] < 0x80;
+            for (int32_t k = 1; k < len; ++k)
+                if (asciiFirst && str[static_cast<std::size_t>(k)] < 0x80)
                     return false;
+            if (asciiFirst)
+                starts_[str[0]] = true;
         }
         // Rank the printable characters by their primary weight; equal weights share a rank.
         std::unique_ptr<UCollator, CloseCollator> primary(ucol_clone(coll_.get(), &status));
@@ -138,6 +149,7 @@ class Collator {
     std::unique_ptr<UCollator, CloseCollator> coll_;
     bool fast_ = false;
     std::array<unsigned char, 128> rank_{};
+    std::array<bool, 128> starts_{};  // begins a contraction with a non-ASCII character
 };
 
 const Collator& collatorFor(const QLocale& locale) {

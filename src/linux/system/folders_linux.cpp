@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
@@ -48,7 +49,7 @@ constexpr char kDone = 'K';
 struct Job {
     Path path;
     bool enter = false;     // change the process's current folder (shared with the worker)
-    bool check = false;     // enter it in the worker's own copy of the current folder only
+    bool check = false;     // enter it in a worker's own copy of the current folder only
     bool readBack = false;  // report the folder entered as the system names it
     bool files = false;
     bool folders = false;
@@ -56,11 +57,22 @@ struct Job {
     bool existsOnly = false;
 };
 
+// A job as the worker receives it: a byte of flags, the path, a NUL.
+enum : unsigned char {
+    kEnter = 1,
+    kCheck = 2,
+    kReadBack = 4,
+    kFiles = 8,
+    kFolders = 16,
+    kType = 32,
+    kExistsOnly = 64
+};
+
 // ---- The worker: a child process cloned from a threaded one, so nothing but system calls
 // (no allocation, no locks) runs in it. ----
 
 char outBuffer[1 << 16];
-char direntBuffer[1 << 16];
+alignas(dirent64) char direntBuffer[1 << 16];
 
 class Out {
   public:
@@ -95,10 +107,9 @@ class Out {
         }
         used_ = 0;
     }
-    [[noreturn]] void finish(char type, unsigned long long value) {
+    void finish(char type, unsigned long long value) {
         putNumber(type, value);
         flush();
-        _exit(0);
     }
 
   private:
@@ -106,7 +117,7 @@ class Out {
     std::size_t used_ = 0;
 };
 
-void listInWorker(Out& out, int dirfd, const Job& job) {
+void listInWorker(Out& out, int dirfd, unsigned char job) {
     while (true) {
         const long n = syscall(SYS_getdents64, dirfd, direntBuffer, sizeof direntBuffer);
         if (n <= 0)
@@ -124,48 +135,75 @@ void listInWorker(Out& out, int dirfd, const Job& job) {
                     continue;  // dangling, a loop, or gone
                 type = static_cast<unsigned char>(IFTODT(st.st_mode));
             }
-            if (type == DT_REG && job.files)
+            if (type == DT_REG && (job & kFiles))
                 out.put(kFile, name);
-            else if (type == DT_DIR && job.folders)
+            else if (type == DT_DIR && (job & kFolders))
                 out.put(kFolder, name);
         }
     }
 }
 
-[[noreturn]] void work(int fd, const Job& job) {
-    Out out(fd);
-    const char* path = job.path.c_str();
-    if (job.existsOnly) {
+void work(Out& out, const char* path, unsigned char job) {
+    if (job & kExistsOnly) {
         struct stat st {};
         out.put(kExists, stat(path, &st) == 0 && S_ISDIR(st.st_mode) ? "1" : "0");
-        out.finish(kDone, 0);
+        return out.finish(kDone, 0);
     }
     int dirfd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const bool readable = dirfd >= 0;
     if (dirfd < 0 && errno == EACCES)  // may be entered, not read
         dirfd = open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (dirfd < 0)
-        out.finish(kError, static_cast<unsigned long long>(errno));
-    if (job.volumeType) {
+        return out.finish(kError, static_cast<unsigned long long>(errno));
+    if (job & kType) {
         struct statfs fs {};
         if (fstatfs(dirfd, &fs) == 0)
             out.putNumber(kVolumeType, static_cast<unsigned long long>(fs.f_type));
     }
-    if (readable && (job.files || job.folders))
+    if (readable && (job & (kFiles | kFolders)))
         listInWorker(out, dirfd, job);
-    if (job.enter || job.check) {
-        if (fchdir(dirfd) != 0)
-            out.finish(kError, static_cast<unsigned long long>(errno));
-        if (job.enter)
+    if (job & (kEnter | kCheck)) {
+        if (fchdir(dirfd) != 0) {
+            const int err = errno;
+            close(dirfd);
+            return out.finish(kError, static_cast<unsigned long long>(err));
+        }
+        if (job & kEnter)
             out.put(kEntered, "");
     }
     close(dirfd);
-    if (job.readBack) {
+    if (job & kReadBack) {
         if (!getcwd(direntBuffer, sizeof direntBuffer))
-            out.finish(kError, static_cast<unsigned long long>(errno));
+            return out.finish(kError, static_cast<unsigned long long>(errno));
         out.put(kPath, direntBuffer);
     }
     out.finish(kDone, 0);
+}
+
+char jobBuffer[PATH_MAX + 2];
+
+// Takes jobs until the program closes its end.
+[[noreturn]] void serve(int fd) {
+    Out out(fd);
+    std::size_t have = 0;
+    while (true) {
+        const void* nul = have ? std::memchr(jobBuffer, '\0', have) : nullptr;
+        if (!nul) {
+            if (have == sizeof jobBuffer)
+                _exit(1);
+            const ssize_t got = read(fd, jobBuffer + have, sizeof jobBuffer - have);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                _exit(0);
+            have += static_cast<std::size_t>(got);
+            continue;
+        }
+        const std::size_t len = static_cast<std::size_t>(static_cast<const char*>(nul) - jobBuffer);
+        work(out, jobBuffer + 1, static_cast<unsigned char>(jobBuffer[0]));
+        std::memmove(jobBuffer, jobBuffer + len + 1, have - len - 1);
+        have -= len + 1;
+    }
 }
 
 // ---- The waiting side. ----
@@ -248,13 +286,15 @@ struct Reply {
             n -= len + 1;
         }
     }
-    // Reads what is there; true once the worker has closed its end.
+    // Reads what is there; true once the job is answered or the worker has gone.
     bool drain(int fd) {
         static char buf[1 << 18];  // read on the GUI thread only
         while (true) {
             const ssize_t got = ::read(fd, buf, sizeof buf);
             if (got > 0) {
                 feed(buf, static_cast<std::size_t>(got));
+                if (done)
+                    return true;
                 continue;
             }
             if (got < 0 && errno == EINTR)
@@ -273,10 +313,15 @@ Path& folderOnShow() {
     return p;
 }
 
-// A worker given up on, still running.
-struct Stuck {
+// A worker process and the program's end of its socket.
+struct Worker {
     pid_t pid = -1;
     int fd = -1;
+};
+
+// A worker given up on, still running its job.
+struct Stuck {
+    Worker worker;
     Reply reply;
     QPointer<QSocketNotifier> notifier;
 };
@@ -301,7 +346,82 @@ void reap() {
     }
 }
 
+// Lets a worker go: it ends once it has read the end of its jobs.
+void retire(Worker& w) {
+    if (w.fd >= 0)
+        close(w.fd);
+    if (w.pid > 0)
+        unreaped().push_back(w.pid);
+    w = Worker{};
+}
+
+// Starts a worker. One that shares the process's current folder changes it for the program.
+Worker startWorker(bool shareFolder) {
+    int sv[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
+        raiseError(errno);
+    const int size = 1 << 20;
+    setsockopt(sv[1], SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+    setsockopt(sv[0], SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    // No exit signal: nothing else in the process hears of this child; it is reaped here.
+    const long pid = syscall(SYS_clone, static_cast<unsigned long>(shareFolder ? CLONE_FS : 0),
+                             nullptr, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        int fd = sv[1];
+        if (fd != 3)
+            fd = dup2(fd, 3);
+        syscall(SYS_close_range, 4u, ~0u, 0u);  // descriptors of the program stay its own
+        serve(fd);
+    }
+    const int err = errno;
+    close(sv[1]);
+    if (pid < 0) {
+        close(sv[0]);
+        raiseError(err);
+    }
+    fcntl(sv[0], F_SETFL, O_NONBLOCK);
+    return Worker{static_cast<pid_t>(pid), sv[0]};
+}
+
+// The worker that takes the jobs, started when first needed and again after one is given up.
+Worker& sharedWorker() {
+    static Worker w;
+    return w;
+}
+
 void runJob(const Job& job, Reply& reply);
+
+void restoreFolderOnShow() {
+    if (folderOnShow().empty())
+        return;
+    Job back;
+    back.path = folderOnShow();
+    back.enter = true;
+    Reply r;
+    try {
+        runJob(back, r);
+    } catch (const std::exception&) {
+        // The folder on show cannot be entered either: the process stays where it is.
+    }
+}
+
+// In a child forked from the program, the workers are the parent's: they share the parent's
+// current folder and answer the parent. The child forgets them and starts its own.
+void forgetWorkersOfParent() {
+    static pid_t owner = getpid();
+    if (owner == getpid())
+        return;
+    owner = getpid();
+    for (auto& [volume, s] : stuckWorkers()) {
+        close(s->worker.fd);
+        s->worker = Worker{};
+    }
+    stuckWorkers().clear();
+    unreaped().clear();
+    if (sharedWorker().fd >= 0)
+        close(sharedWorker().fd);
+    sharedWorker() = Worker{};
+}
 
 // Drops the workers that have finished; when one of them changed the process's current folder
 // after it had been given up, the folder on show is entered again.
@@ -310,29 +430,19 @@ void collectFinished() {
     auto& stuck = stuckWorkers();
     for (auto it = stuck.begin(); it != stuck.end();) {
         Stuck& s = *it->second;
-        if (!s.reply.drain(s.fd)) {
+        if (!s.reply.drain(s.worker.fd)) {
             ++it;
             continue;
         }
         moved = moved || s.reply.entered;
         if (s.notifier)
             s.notifier->deleteLater();
-        close(s.fd);
-        unreaped().push_back(s.pid);
+        retire(s.worker);
         it = stuck.erase(it);
     }
     reap();
-    if (moved && !folderOnShow().empty()) {
-        Job back;
-        back.path = folderOnShow();
-        back.enter = true;
-        Reply r;
-        try {
-            runJob(back, r);
-        } catch (const std::exception&) {
-            // The folder on show cannot be entered either: the process stays where it is.
-        }
-    }
+    if (moved)
+        restoreFolderOnShow();
 }
 
 // The mount point that holds a path, by the mount table now: one stuck worker per volume.
@@ -442,56 +552,81 @@ Outcome waitPolling(int fd, Reply& reply) {
     return Outcome::Done;
 }
 
+bool sendJob(int fd, const std::string& request) {
+    std::size_t off = 0;
+    while (off < request.size()) {
+        const ssize_t n = send(fd, request.data() + off, request.size() - off, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN) {
+            pollfd p{fd, POLLOUT, 0};
+            poll(&p, 1, kDeadlineMs);
+            continue;
+        }
+        if (n <= 0)
+            return false;
+        off += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 void runJob(const Job& job, Reply& reply) {
     if (job.path.find('\0') != Path::npos)
         raiseError(EINVAL);
+    if (job.path.size() > PATH_MAX)
+        raiseError(ENAMETOOLONG);
+    forgetWorkersOfParent();
     collectFinished();
     const std::string volume = volumeOf(job.path);
     if (stuckWorkers().count(volume))
         raiseError(ETIMEDOUT);
     holdDescriptorReserve();
-    int p[2];
-    if (pipe2(p, O_CLOEXEC) != 0)
-        raiseError(errno);
-    fcntl(p[0], F_SETPIPE_SZ, 1 << 20);
-    // No exit signal: nothing else in the process hears of this child; it is reaped here.
-    const long pid = syscall(SYS_clone, static_cast<unsigned long>(job.enter ? CLONE_FS : 0),
-                             nullptr, nullptr, nullptr, nullptr);
-    if (pid == 0) {
-        int out = p[1];
-        if (out != 3)
-            out = dup2(out, 3);
-        syscall(SYS_close_range, 4u, ~0u, 0u);  // descriptors of the program stay its own
-        work(out, job);
+
+    std::string request(1, static_cast<char>((job.enter ? kEnter : 0) | (job.check ? kCheck : 0) |
+                                             (job.readBack ? kReadBack : 0) |
+                                             (job.files ? kFiles : 0) |
+                                             (job.folders ? kFolders : 0) |
+                                             (job.volumeType ? kType : 0) |
+                                             (job.existsOnly ? kExistsOnly : 0)));
+    request += job.path;
+    request += '\0';
+    // A check must not move the program: it gets a worker with a current folder of its own.
+    Worker own;
+    Worker& worker = job.check ? own : sharedWorker();
+    if (worker.pid < 0)
+        worker = startWorker(!job.check);
+    if (!sendJob(worker.fd, request)) {
+        retire(worker);  // gone meanwhile: once more with a new one
+        worker = startWorker(!job.check);
+        if (!sendJob(worker.fd, request)) {
+            retire(worker);
+            raiseError(EIO);
+        }
     }
-    const int err = errno;
-    close(p[1]);
-    if (pid < 0) {
-        close(p[0]);
-        raiseError(err);
-    }
-    fcntl(p[0], F_SETFL, O_NONBLOCK);
     const bool gui = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-    const Outcome outcome = gui ? waitInLoop(p[0], reply) : waitPolling(p[0], reply);
+    const Outcome outcome = gui ? waitInLoop(worker.fd, reply) : waitPolling(worker.fd, reply);
     if (outcome == Outcome::Done) {
-        close(p[0]);
-        waitpid(static_cast<pid_t>(pid), nullptr, __WALL);
+        if (!reply.done)  // the worker died
+            retire(worker);
+        if (job.check)
+            retire(worker);
         if (reply.error != 0 || !reply.done) {
             if (reply.entered)
-                collectFinished();  // entered, then failed to read it back: go back
+                restoreFolderOnShow();  // entered, then failed to read it back: go back
             raiseError(reply.error != 0 ? reply.error : EIO);
         }
         return;
     }
     auto s = std::make_unique<Stuck>();
-    s->pid = static_cast<pid_t>(pid);
-    s->fd = p[0];
+    s->worker = worker;
+    worker = Worker{};  // the next job starts a new one
     s->reply.entered = reply.entered;
     s->reply.partial = reply.partial;
     if (gui) {
-        s->notifier = new QSocketNotifier(p[0], QSocketNotifier::Read, qApp);
-        QObject::connect(s->notifier, &QSocketNotifier::activated, qApp,
-                         [] { QTimer::singleShot(0, qApp, [] { collectFinished(); }); });
+        s->notifier = new QSocketNotifier(s->worker.fd, QSocketNotifier::Read, qApp);
+        QObject::connect(s->notifier, &QSocketNotifier::activated, qApp, [] {
+            QTimer::singleShot(0, qApp, [] { collectFinished(); });
+        });
     }
     stuckWorkers()[volume] = std::move(s);
     if (outcome == Outcome::Abandoned)
