@@ -4,8 +4,8 @@
 // the names, resident after the fill and at its peak; and, at 10,000 files, the cost of the
 // worker: the same read done in this process beside it.
 #include <dirent.h>
-#include <malloc.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,9 +44,10 @@ void resetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// The same read without the worker: enter, enumerate, type the links, sort.
+// The same read without the worker: enter, enumerate, type the links, sort the same way.
 sys::NameTable readHere(const std::string& folder) {
     sys::NameTable names;
+    sys::SortWhileFilling order(names);
     if (chdir(folder.c_str()) != 0)
         return names;
     DIR* d = opendir(".");
@@ -62,14 +63,17 @@ sys::NameTable readHere(const std::string& folder) {
                 continue;
             type = static_cast<unsigned char>(IFTODT(st.st_mode));
         }
-        if (type == DT_REG)
+        if (type == DT_REG) {
             names.add(e->d_name);
+            order.more();
+        }
     }
     closedir(d);
     char buf[4096];
     if (!getcwd(buf, sizeof buf))
         return names;
-    filelist::sortNames(names);
+    order.finish();
+    filelist::keepNames(names);
     return names;
 }
 
@@ -81,8 +85,8 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const char* lang = std::getenv("LANG");
     std::printf("locale: %s\n", lang ? lang : "(unset)");
-    std::printf("%10s %10s %10s %7s %6s %18s %18s\n", "files", "fill ms", "ls -1 ms", "ratio", "goal",
-                "resident B/entry", "peak B/entry");
+    std::printf("%10s %10s %10s %7s %6s %18s %18s\n", "files", "fill ms", "ls -1 ms", "ratio",
+                "goal", "resident B/entry", "peak B/entry");
     std::setlocale(LC_NUMERIC, "C");
     // Sizes may be given on the command line; by default 10,000, 100,000 and 1,000,000.
     std::vector<std::size_t> sizes;
@@ -107,6 +111,15 @@ int main(int argc, char** argv) {
             model.setNames(std::move(names));
         }
         const auto [rss1, hwm1] = residentAndPeak();
+        {
+            // Every name, in the order of a sort of the whole table at once.
+            const sys::NameTable& names = model.names();
+            const sys::NameTable whole = sys::sortedByCollation(names);
+            bool same = names.size() == n;
+            for (std::size_t i = 0; same && i < names.size(); ++i) same = names[i] == whole[i];
+            if (!same)
+                std::printf("%zu files: the list is not complete and in order!\n", n);
+        }
         const double perEntryRss =
             (rss1 - rss0 - static_cast<double>(nameBytes)) / static_cast<double>(n);
         const double perEntryPeak =

@@ -3,8 +3,8 @@
 // list from a 2,000-line mount table.
 #include <QApplication>
 #include <clocale>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "collation.h"
@@ -53,7 +53,6 @@ int main(int argc, char** argv) {
         bench::makeFolders(folder.path(), 100000);
         const double rebuild = bench::timeMs(7, [&] {
             sys::FolderRead read = sys::readFolder(folder.path(), {});
-            sys::sortByCollation(read.folders);
             const dirtree::Entries e(read.folder, std::move(read.folders));
             if (e.size() < 100000)
                 std::printf("short listing!\n");

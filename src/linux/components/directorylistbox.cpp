@@ -112,7 +112,6 @@ sys::FolderRead TDirectoryListBox::read(const sys::Path& folder, BusyCursor& bus
 void TDirectoryListBox::show(sys::FolderRead& contents) {
     directory_ = contents.folder;
     caseFlags_ = contents.caseFlags;
-    sys::sortByCollation(contents.folders);
     contents.folders.shrink_to_fit();
     auto entries = std::make_unique<dirtree::Entries>(directory_, std::move(contents.folders));
     model_->set(entries.get(), !caseFlags_.preservesCase);

@@ -50,8 +50,7 @@ sys::Path Entries::pathOf(std::size_t i) const {
 }
 
 sys::NameTable readSubfolders(const sys::Path& folder) {
-    sys::NameTable names = sys::listFolders(folder);
-    sys::sortByCollation(names);
+    sys::NameTable names = sys::listFolders(folder);  // in list order already
     names.shrink_to_fit();
     return names;
 }

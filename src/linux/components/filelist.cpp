@@ -21,12 +21,16 @@ sys::NameTable fill(const sys::Path& folder, std::string_view mask,
     request.mask = mask;
     request.onMany = onMany;
     sys::NameTable names = std::move(sys::readFolder(folder, request).files);
-    sortNames(names);
+    keepNames(names);
     return names;
 }
 
 void sortNames(sys::NameTable& names) {
     sys::sortByCollation(names);
+    keepNames(names);
+}
+
+void keepNames(sys::NameTable& names) {
     names.shrink_to_fit();
     if (names.size() > 10000)
         malloc_trim(0);  // what the reading used goes back to the system

@@ -21,8 +21,10 @@ std::optional<sys::Path> enterFolder(const sys::Path& current, const sys::Path& 
 sys::NameTable fill(const sys::Path& folder, std::string_view mask,
                     const std::function<void()>& onMany = {});
 
-// Puts freshly read names in list order and gives back the memory the reading used.
+// Puts names in list order and gives back the memory the reading used.
 void sortNames(sys::NameTable& names);
+// Keeps names read in order: only the memory the reading used goes back.
+void keepNames(sys::NameTable& names);
 
 // The selected file path: the folder and the selected name joined by one "/"; empty when
 // nothing is selected.

@@ -29,7 +29,7 @@ void TFileListBox::SetDirectory(const sys::Path& folder) {
     request.onMany = [&busy] { busy.engage(); };
     sys::FolderRead read = sys::readFolder(folder, request);
     directory_ = read.folder;
-    filelist::sortNames(read.files);
+    filelist::keepNames(read.files);
     model_->setNames(std::move(read.files));
     selectionModel()->clear();
     filled_ = true;
@@ -42,7 +42,7 @@ void TFileListBox::ShowFolder(const sys::Path& folder, sys::NameTable files) {
     if (files.size() > 100)
         busy.engage();
     directory_ = folder;
-    filelist::sortNames(files);
+    filelist::keepNames(files);
     model_->setNames(std::move(files));
     selectionModel()->clear();
     filled_ = true;

@@ -20,8 +20,8 @@ class TFileListBox : public TCustomListBox {
     void SetDirectory(const sys::Path& folder);
     // Lists the folder afresh.
     void Update();
-    // Shows a folder the process has just entered, with its files as one read gave them
-    // (unsorted): the folder list reads once for both lists. Nothing when it shows that folder.
+    // Shows a folder the process has just entered, with its files in order as one read gave
+    // them: the folder list reads once for both lists. Nothing when it shows that folder.
     void ShowFolder(const sys::Path& folder, sys::NameTable files);
 
     // The selected file path: empty when nothing is selected.

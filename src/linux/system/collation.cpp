@@ -161,14 +161,59 @@ const Collator& collatorFor(const QLocale& locale) {
     return *cached;
 }
 
+// The order: the collation, then the bytes.
+struct Order {
+    const Collator* collator;
+    bool operator()(const char* a, const char* b) const {
+        const int c = collator->compare(a, b);
+        return c != 0 ? c < 0 : std::strcmp(a, b) < 0;
+    }
+};
+
+constexpr std::size_t kRun = 4096;
+
 }  // namespace
 
 void sortByCollation(NameTable& names) {
-    const Collator& collator = collatorFor(QLocale());  // the user locale, unless set otherwise
-    names.sort([&](const char* a, const char* b) {
-        const int c = collator.compare(a, b);
-        return c != 0 ? c < 0 : std::strcmp(a, b) < 0;
-    });
+    names.sort(Order{&collatorFor(QLocale())});  // the user locale, unless set otherwise
+}
+
+SortWhileFilling::SortWhileFilling(NameTable& names)
+    : names_(names), collator_(&collatorFor(QLocale())) {}
+
+void SortWhileFilling::pushRun(std::size_t end) {
+    const Order order{static_cast<const Collator*>(collator_)};
+    names_.sortRange(sorted_, end, order);
+    runs_.emplace_back(sorted_, end - sorted_);
+    sorted_ = end;
+    // Merge while the newest run is at least as long as the one before: runs stay balanced.
+    while (runs_.size() >= 2 && runs_.back().second >= runs_[runs_.size() - 2].second) {
+        const auto [start, length] = runs_[runs_.size() - 2];
+        const std::size_t mid = start + length;
+        const std::size_t to = mid + runs_.back().second;
+        names_.mergeRanges(start, mid, to, order);
+        runs_.pop_back();
+        runs_.back().second = to - start;
+    }
+}
+
+void SortWhileFilling::more() {
+    if (names_.size() - sorted_ >= kRun)
+        pushRun(names_.size());
+}
+
+void SortWhileFilling::finish() {
+    if (names_.size() > sorted_)
+        pushRun(names_.size());
+    const Order order{static_cast<const Collator*>(collator_)};
+    while (runs_.size() >= 2) {
+        const auto [start, length] = runs_[runs_.size() - 2];
+        const std::size_t mid = start + length;
+        const std::size_t to = mid + runs_.back().second;
+        names_.mergeRanges(start, mid, to, order);
+        runs_.pop_back();
+        runs_.back().second = to - start;
+    }
 }
 
 NameTable sortedByCollation(const NameTable& names) {

@@ -44,8 +44,8 @@ bool matchesMask(std::string_view name, std::string_view mask);
 struct FolderRead {
     Path folder;  // as the system reports it once entered; the path asked for otherwise
     CaseFlags caseFlags;
-    NameTable files;    // ordinary files matching the mask, unsorted
-    NameTable folders;  // subfolders, unsorted
+    NameTable files;    // ordinary files matching the mask, sorted (see collation.h)
+    NameTable folders;  // subfolders, sorted
 };
 
 struct ReadRequest {
@@ -63,14 +63,14 @@ struct ReadRequest {
 // system refuses gives empty tables.
 FolderRead readFolder(const Path& folder, const ReadRequest& request);
 
-// The ordinary files of a folder that match the mask, unsorted: regular files and links that
+// The ordinary files of a folder that match the mask, sorted: regular files and links that
 // resolve to regular files, leaving out hidden names (a leading ".") and everything else
 // (folders, FIFOs, sockets, devices, dangling links). No file is ever opened. A folder that
 // cannot be read gives an empty table. `onMany` is called once, when the 101st name is added.
 NameTable listFiles(const Path& folder, std::string_view mask,
                     const std::function<void()>& onMany = {});
 
-// The subfolders of a folder, unsorted: folders and links to folders, leaving out hidden
+// The subfolders of a folder, sorted: folders and links to folders, leaving out hidden
 // names, "." and "..". A folder that cannot be read gives an empty table.
 NameTable listFolders(const Path& folder);
 

@@ -24,6 +24,7 @@
 #include <set>
 #include <vector>
 
+#include "collation.h"
 #include "descriptors.h"
 #include "drives.h"
 #include "errors.h"
@@ -211,6 +212,7 @@ char jobBuffer[PATH_MAX + 2];
 // Reads the worker's records as they come.
 struct Reply {
     FolderRead* read = nullptr;
+    std::unique_ptr<SortWhileFilling> fileOrder, folderOrder;
     const ReadRequest* request = nullptr;
     bool allFiles = true;
     std::string partial;
@@ -293,6 +295,10 @@ struct Reply {
             const ssize_t got = ::read(fd, buf, sizeof buf);
             if (got > 0) {
                 feed(buf, static_cast<std::size_t>(got));
+                if (fileOrder) {
+                    fileOrder->more();
+                    folderOrder->more();
+                }
                 if (done)
                     return true;
                 continue;
@@ -582,12 +588,11 @@ void runJob(const Job& job, Reply& reply) {
         raiseError(ETIMEDOUT);
     holdDescriptorReserve();
 
-    std::string request(1, static_cast<char>((job.enter ? kEnter : 0) | (job.check ? kCheck : 0) |
-                                             (job.readBack ? kReadBack : 0) |
-                                             (job.files ? kFiles : 0) |
-                                             (job.folders ? kFolders : 0) |
-                                             (job.volumeType ? kType : 0) |
-                                             (job.existsOnly ? kExistsOnly : 0)));
+    std::string request(
+        1, static_cast<char>((job.enter ? kEnter : 0) | (job.check ? kCheck : 0) |
+                             (job.readBack ? kReadBack : 0) | (job.files ? kFiles : 0) |
+                             (job.folders ? kFolders : 0) | (job.volumeType ? kType : 0) |
+                             (job.existsOnly ? kExistsOnly : 0)));
     request += job.path;
     request += '\0';
     // A check must not move the program: it gets a worker with a current folder of its own.
@@ -624,9 +629,8 @@ void runJob(const Job& job, Reply& reply) {
     s->reply.partial = reply.partial;
     if (gui) {
         s->notifier = new QSocketNotifier(s->worker.fd, QSocketNotifier::Read, qApp);
-        QObject::connect(s->notifier, &QSocketNotifier::activated, qApp, [] {
-            QTimer::singleShot(0, qApp, [] { collectFinished(); });
-        });
+        QObject::connect(s->notifier, &QSocketNotifier::activated, qApp,
+                         [] { QTimer::singleShot(0, qApp, [] { collectFinished(); }); });
     }
     stuckWorkers()[volume] = std::move(s);
     if (outcome == Outcome::Abandoned)
@@ -657,7 +661,11 @@ FolderRead readFolder(const Path& folder, const ReadRequest& request) {
     reply.read = &read;
     reply.request = &request;
     reply.allFiles = request.mask == "*.*" || request.mask == "*";
+    reply.fileOrder = std::make_unique<SortWhileFilling>(read.files);
+    reply.folderOrder = std::make_unique<SortWhileFilling>(read.folders);
     runJob(job, reply);
+    reply.fileOrder->finish();
+    reply.folderOrder->finish();
     if (request.enter) {
         folderOnShow() = read.folder;
         rememberDriveFolder(read.folder);

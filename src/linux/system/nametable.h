@@ -79,6 +79,20 @@ class NameTable {
         std::sort(offsets_, offsets_ + count_,
                   [&](std::uint32_t a, std::uint32_t b) { return less(base + a, base + b); });
     }
+    // The same over the names at [from, to), and merging the ordered [from, mid) and [mid, to).
+    template <class Less>
+    void sortRange(std::size_t from, std::size_t to, Less less) {
+        const char* base = bytes_;
+        std::sort(offsets_ + from, offsets_ + to,
+                  [&](std::uint32_t a, std::uint32_t b) { return less(base + a, base + b); });
+    }
+    template <class Less>
+    void mergeRanges(std::size_t from, std::size_t mid, std::size_t to, Less less) {
+        const char* base = bytes_;
+        std::inplace_merge(
+            offsets_ + from, offsets_ + mid, offsets_ + to,
+            [&](std::uint32_t a, std::uint32_t b) { return less(base + a, base + b); });
+    }
     // Bytes held beyond the names themselves (and their terminators).
     std::size_t overheadBytes() const {
         return offsetCap_ * sizeof(std::uint32_t) + (byteCap_ - used_);
