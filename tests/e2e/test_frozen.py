@@ -189,10 +189,13 @@ class DescriptorTest(HandlerTest):
             self.assertTrue(l.alive())
             self.assertFalse(os.path.exists(self.log))  # never opened as a document
             self.assertFalse(os.path.exists(programs))
+            # The folder list's worker needs no new descriptor: it goes on working.
             l.key("Tab", "Tab")           # from "Run" round to the folder list
             l.key("s", "u", "b", "Return")
-            self.expect_box(l)
-            self.assertEqual(l.cwd(), self.show)
+            wait_for(lambda: l.cwd() == os.path.join(self.show, b"sub"), what="the subfolder")
+            l.key("Up", "Return")
+            wait_for(lambda: l.cwd() == self.show, what="the folder above")
+            self.assertEqual(l.find(TITLE), [])
         subprocess.run(["prlimit", "--pid", str(l.proc.pid), "--nofile=1024:"], check=True)
         self.select(l, "d")
         l.click(*RUN_BUTTON)
