@@ -1,8 +1,10 @@
 """The real program on volumes that stop answering (a FUSE volume of the test's own that looks
 like a network share), on a start folder that is gone, and with its file descriptors run out."""
 import os
+import shutil
 import signal
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -38,6 +40,12 @@ class VolumeTest(LauncherTest):
         if os.geteuid() != 0 or not STALLFS or not os.path.exists("/dev/fuse"):
             self.skipTest("needs root, /dev/fuse and the test file system")
         super().setUp()
+        # Mounts are seen machine-wide: a test elsewhere that types a drive's path in the
+        # selector enters every drive whose text begins the same on the way. A folder whose name
+        # sorts after the other tests' keeps a volume that never answers off that way.
+        shutil.rmtree(self.tmp)
+        self.tmp = tempfile.mkdtemp(prefix="launch-zz-volumes-")
+        os.chmod(self.tmp, 0o755)
         self.servers = []
 
     def mount(self, name, delay_ms=0, dead="never"):

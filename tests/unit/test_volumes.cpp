@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -48,10 +49,32 @@ std::vector<pid_t> ownChildren() {
     return found;
 }
 
+// A folder of its own whose name sorts after the other tests' ("/tmp/launch-test-..."): mounts
+// are seen machine-wide, and a window test elsewhere that types a drive's path enters every
+// drive whose text begins the same on the way; a volume that never answers must not be one.
+class VolumeDir {
+  public:
+    VolumeDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "launch-zz-volume-XXXXXX");
+        if (!mkdtemp(tmpl.data()))
+            throw std::runtime_error("mkdtemp failed");
+        path_ = tmpl;
+    }
+    ~VolumeDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
 // A volume of the test file system under a fresh folder, unmounted at the end.
 class Volume {
   public:
-    Volume(const fixture::TempDir& dir, const std::string& options) : point_(dir / "volume") {
+    Volume(const VolumeDir& dir, const std::string& options) : point_(dir / "volume") {
         fixture::makeDir(point_);
         server_ = fork();
         if (server_ == 0) {
@@ -82,7 +105,7 @@ class VolumeTest : public ::testing::Test {
         ASSERT_EQ(chdir(dir_.path().c_str()), 0);
     }
     void TearDown() override { ASSERT_EQ(chdir("/"), 0); }
-    fixture::TempDir dir_;
+    VolumeDir dir_;
 };
 
 std::vector<std::string> namesOf(const sys::NameTable& t) {
