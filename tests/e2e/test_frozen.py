@@ -174,6 +174,13 @@ class StartTest(LauncherTest):
 
 
 class DescriptorTest(HandlerTest):
+    def setUp(self):
+        super().setUp()
+        with open(os.environ["LAUNCH_BIN"], "rb") as f:
+            if b"__ubsan_handle" in f.read():
+                # The sanitizers' own checks open descriptors (a pipe to probe memory) and
+                # report false faults when there are none left.
+                self.skipTest("a sanitizer build cannot run out of descriptors cleanly")
     def set_limit(self, l, extra):
         used = len(os.listdir("/proc/%d/fd" % l.proc.pid))
         subprocess.run(["prlimit", "--pid", str(l.proc.pid), "--nofile=%d:" % (used + extra)],
