@@ -176,6 +176,7 @@ constexpr std::size_t kRun = 4096;
 
 void sortByCollation(NameTable& names) {
     names.sort(Order{&collatorFor(QLocale())});  // the user locale, unless set otherwise
+    names.compact();
 }
 
 SortWhileFilling::SortWhileFilling(NameTable& names)
@@ -214,6 +215,7 @@ void SortWhileFilling::finish() {
         runs_.pop_back();
         runs_.back().second = to - start;
     }
+    names_.compact();
 }
 
 NameTable sortedByCollation(const NameTable& names) {

@@ -23,7 +23,7 @@ class SortWhileFilling {
     explicit SortWhileFilling(NameTable& names);
     // After names have been added.
     void more();
-    // After the last name: the whole table is in order.
+    // After the last name: the whole table is in order, and laid out so (NameTable::compact).
     void finish();
 
   private:

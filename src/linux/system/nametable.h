@@ -93,6 +93,27 @@ class NameTable {
             offsets_ + from, offsets_ + mid, offsets_ + to,
             [&](std::uint32_t a, std::uint32_t b) { return less(base + a, base + b); });
     }
+    // Lays the names out in their present order, so that walking the table in order reads its
+    // memory in order (a search over a million names is many times faster so). Costs one more
+    // copy of the names while it runs; when that cannot be had, the table stays as it is.
+    void compact() {
+        if (count_ == 0)
+            return;
+        auto* out = static_cast<char*>(std::malloc(used_));
+        if (!out)
+            return;
+        std::size_t pos = 0;
+        for (std::size_t i = 0; i < count_; ++i) {
+            const char* p = bytes_ + offsets_[i];
+            const std::size_t n = std::strlen(p) + 1;
+            std::memcpy(out + pos, p, n);
+            offsets_[i] = static_cast<std::uint32_t>(pos);
+            pos += n;
+        }
+        std::free(bytes_);
+        bytes_ = out;
+        byteCap_ = used_;
+    }
     // Bytes held beyond the names themselves (and their terminators).
     std::size_t overheadBytes() const {
         return offsetCap_ * sizeof(std::uint32_t) + (byteCap_ - used_);
