@@ -1,40 +1,157 @@
-// Filling the file list: enumerate, filter, sort and fill the model, for folders of 10,000,
-// 100,000 and 1,000,000 files made for the run, beside `ls -1` on the same folder (which sorts by
-// the locale's collation too). Also the list's memory beyond the names, and what the view costs
-// once a million names are in it.
+// Filling the file list the way a change of folder does (one read in the worker, the sort, the
+// model), for folders of 10,000, 100,000 and 1,000,000 files made for the run, beside `ls -1` on
+// the same folder (which sorts by the locale's collation too); the memory the list keeps beyond
+// the names, resident after the fill and at its peak; and, at 10,000 files, the cost of the
+// worker: the same read done in this process beside it.
+#include <dirent.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QListView>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
+#include "collation.h"
 #include "common.h"
 #include "core/prefixsearch.h"
 #include "filelist.h"
+#include "folders.h"
 #include "namelistmodel.h"
 #include "textrules.h"
+
+namespace {
+
+// VmRSS and VmHWM of this process, in bytes.
+std::pair<double, double> residentAndPeak() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    double rss = 0, hwm = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            rss = std::stod(line.substr(6)) * 1024;
+        if (line.rfind("VmHWM:", 0) == 0)
+            hwm = std::stod(line.substr(6)) * 1024;
+    }
+    return {rss, hwm};
+}
+
+void resetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The same read without the worker: enter, enumerate, type the links, sort the same way.
+sys::NameTable readHere(const std::string& folder) {
+    sys::NameTable names;
+    sys::SortWhileFilling order(names);
+    if (chdir(folder.c_str()) != 0)
+        return names;
+    DIR* d = opendir(".");
+    if (!d)
+        return names;
+    while (const dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        unsigned char type = e->d_type;
+        if (type == DT_LNK || type == DT_UNKNOWN) {
+            struct stat st {};
+            if (fstatat(dirfd(d), e->d_name, &st, 0) != 0)
+                continue;
+            type = static_cast<unsigned char>(IFTODT(st.st_mode));
+        }
+        if (type == DT_REG) {
+            names.add(e->d_name);
+            order.more();
+        }
+    }
+    closedir(d);
+    char buf[4096];
+    if (!getcwd(buf, sizeof buf))
+        return names;
+    order.finish();
+    filelist::keepNames(names);
+    return names;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::printf("locale: %s\n", std::getenv("LANG") ? std::getenv("LANG") : "(unset)");
-    std::printf("%10s %12s %12s %8s %14s\n", "files", "fill ms", "ls -1 ms", "ratio",
-                "bytes/entry");
-    for (std::size_t n : {10000u, 100000u, 1000000u}) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const char* lang = std::getenv("LANG");
+    std::printf("locale: %s\n", lang ? lang : "(unset)");
+    std::printf("%10s %10s %10s %7s %6s %18s %18s\n", "files", "fill ms", "ls -1 ms", "ratio",
+                "goal", "resident B/entry", "peak B/entry");
+    std::setlocale(LC_NUMERIC, "C");
+    // Sizes may be given on the command line; by default 10,000, 100,000 and 1,000,000.
+    std::vector<std::size_t> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(std::strtoul(argv[i], nullptr, 10));
+    if (sizes.empty())
+        sizes = {10000, 100000, 1000000};
+    NameListModel model;
+    for (std::size_t n : sizes) {
         bench::Folder folder("fill-" + std::to_string(n));
         bench::makeFiles(folder.path(), n);
         const int runs = n >= 1000000 ? 3 : 7;
-        NameListModel model;
-        double overhead = 0;
-        const double fill = bench::timeMs(runs, [&] {
+
+        // Memory first, from an empty list: what stays beyond the names, and the peak.
+        model.setNames({});
+        malloc_trim(0);
+        resetPeak();
+        const auto [rss0, hwm0] = residentAndPeak();
+        std::size_t nameBytes = 0;
+        {
             sys::NameTable names = filelist::fill(folder.path(), "*.*");
-            overhead =
-                static_cast<double>(names.overheadBytes()) / static_cast<double>(names.size());
+            nameBytes = names.nameBytes() - names.size();  // without the terminators
             model.setNames(std::move(names));
+        }
+        const auto [rss1, hwm1] = residentAndPeak();
+        {
+            // Every name, in the order of a sort of the whole table at once.
+            const sys::NameTable& names = model.names();
+            const sys::NameTable whole = sys::sortedByCollation(names);
+            bool same = names.size() == n;
+            for (std::size_t i = 0; same && i < names.size(); ++i) same = names[i] == whole[i];
+            if (!same)
+                std::printf("%zu files: the list is not complete and in order!\n", n);
+        }
+        const double perEntryRss =
+            (rss1 - rss0 - static_cast<double>(nameBytes)) / static_cast<double>(n);
+        const double perEntryPeak =
+            (hwm1 - rss0 - static_cast<double>(nameBytes)) / static_cast<double>(n);
+
+        const double fill = bench::timeMs(runs, [&] {
+            model.setNames({});
+            model.setNames(filelist::fill(folder.path(), "*.*"));
         });
         const double ls =
             bench::timeMs(runs, [&] { bench::shell("ls -1 >/dev/null", folder.path()); });
-        std::printf("%10zu %12.1f %12.1f %8.2f %14.1f\n", n, fill, ls, fill / ls, overhead);
+        const double goal = n >= 1000000 ? 0.4 : 0.5;
+        std::printf("%10zu %10.1f %10.1f %7.2f %6.2f %18.1f %18.1f\n", n, fill, ls, fill / ls, goal,
+                    perEntryRss, perEntryPeak);
 
+        if (n == 10000) {
+            // The worker's cost on the normal path, in alternating rounds.
+            std::vector<double> worker, here;
+            for (int round = 0; round < 21; ++round) {
+                worker.push_back(bench::timeMs(1, [&] { filelist::fill(folder.path(), "*.*"); }));
+                here.push_back(bench::timeMs(1, [&] { readHere(folder.path()); }));
+            }
+            const double w = bench::median(worker), h = bench::median(here);
+            const double trip = bench::timeMs(21, [&] { sys::setCurrentFolder(folder.path()); });
+            std::printf("one round trip to the worker (entering a folder, no listing): %.3f ms\n",
+                        trip);
+            std::printf(
+                "entering 10,000 files: with the worker %.2f ms, in this process %.2f ms, ratio "
+                "%.3f (goal: 1.05 at most)\n",
+                w, h, w / h);
+        }
         if (n == 1000000) {
             // The view over a million rows: layout, a jump to the end, and a search that matches
             // nothing (the worst case: every name is looked at).
@@ -62,10 +179,8 @@ int main(int argc, char** argv) {
                 "1,000,000 rows: show %.1f ms, scroll to end and back %.1f ms, "
                 "prefix search with no match %.1f ms\n",
                 attach, scroll, search);
+            view.setModel(nullptr);
         }
     }
-    std::printf(
-        "goal: the 100,000-file fill within 1.0 times ls -1; under 200 bytes per entry beyond the "
-        "names\n");
     return 0;
 }

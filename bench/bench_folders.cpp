@@ -1,14 +1,17 @@
-// Rebuilding the folder list for a folder of 100,000 subfolders beside `ls -1 -p` (which, like
-// the rebuild, finds the type of every entry; `ls -1 -d */` cannot run there: 100,000 names
-// exceed the argument-list limit), and building
-// the volume list from a 2,000-line mount table.
-#include <QCoreApplication>
+// Changing to a folder of 100,000 subfolders the way the folder list does (one read in the
+// worker for both lists, the sort) beside `ls -1` in the same folder, and building the volume
+// list from a 2,000-line mount table.
+#include <QApplication>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "collation.h"
 #include "common.h"
 #include "dirtree.h"
 #include "drives.h"
+#include "folders.h"
 
 namespace {
 
@@ -39,20 +42,26 @@ std::string syntheticMountInfo(int lines) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);  // the program's way of waiting for the worker
+    std::setlocale(LC_NUMERIC, "C");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const char* lang = std::getenv("LANG");
+    std::printf("locale: %s\n", lang ? lang : "(unset)");
     {
         bench::Folder folder("folders");
         bench::makeFolders(folder.path(), 100000);
-        const double rebuild = bench::timeMs(5, [&] {
-            const dirtree::Entries e(folder.path(), dirtree::readSubfolders(folder.path()));
+        const double rebuild = bench::timeMs(7, [&] {
+            sys::FolderRead read = sys::readFolder(folder.path(), {});
+            const dirtree::Entries e(read.folder, std::move(read.folders));
             if (e.size() < 100000)
                 std::printf("short listing!\n");
         });
         const double ls =
-            bench::timeMs(5, [&] { bench::shell("ls -1 -p >/dev/null", folder.path()); });
+            bench::timeMs(7, [&] { bench::shell("ls -1 >/dev/null", folder.path()); });
         std::printf(
-            "folder list, 100,000 subfolders: rebuild %.1f ms, ls -1 -p %.1f ms, ratio %.2f "
-            "(goal: 1.5 at most)\n",
+            "folder list, 100,000 subfolders: change of folder %.1f ms, ls -1 %.1f ms, ratio %.2f "
+            "(goal: 0.5 at most)\n",
             rebuild, ls, rebuild / ls);
     }
     {

@@ -31,25 +31,6 @@ class WindowTest(LauncherTest):
         l.key("Return", wid=box)  # Yes is the default button
         self.assertEqual(l.proc.wait(10), 0)
 
-    def test_a_window_that_cannot_be_built_ends_with_code_1(self):
-        gone = self.path("gone")
-        os.mkdir(gone)
-        # Started in a folder that is deleted first: the lists cannot take their folder.
-        p = subprocess.Popen(["sh", "-c", 'cd "$1" && rmdir "$1" && exec "$2"', "sh", gone,
-                              os.environ["LAUNCH_BIN"]], env=self.display.env,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-
-        def report():
-            out = self.display.run("xdotool", "search", "--onlyvisible", "--pid", str(p.pid), "--name", "")
-            return [w for w in out.split()
-                    if self.display.run("xdotool", "getwindowname", w).strip() == TITLE]
-        box = wait_for(report, what="the report")[0]
-        self.display.run("xdotool", "windowactivate", "--sync", box)
-        self.display.run("xdotool", "key", "Return")
-        self.assertEqual(p.wait(10), 1)
-        self.assertIn(b"File not found", p.stderr.read())
-        p.stderr.close()
-
     def test_the_title_comes_from_the_executable_name(self):
         upper = self.path("UPPER.EXE")
         shutil.copy(os.environ["LAUNCH_BIN"], upper)

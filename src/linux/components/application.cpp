@@ -2,12 +2,18 @@
 
 #include <unistd.h>
 
+#include <QImage>
+#include <QPixmap>
 #include <QSessionManager>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 
 #include "core/title.h"
+#include "descriptors.h"
 #include "desktop.h"
+#include "errors.h"
+#include "folders.h"
 #include "form.h"
 #include "messagebox.h"
 #include "resourceicon.h"
@@ -29,10 +35,17 @@ TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv),
       title_(core::applicationTitle(executablePath(), core::PathStyle::Posix, sys::textRules())) {
     Application = this;
+    sys::holdDescriptorReserve();
+    // Before anything looks at the current folder: a start folder that cannot be read back is
+    // left for the nearest one that can, and the reason is told once the window shows.
+    startError_ = sys::settleStartFolder();
     joinDesktop(*this);
     // One id names the program to the desktop: the X11 class, the Wayland app id, the entry.
     setApplicationName(QStringLiteral(LAUNCH_APP_ID));
     setDesktopFileName(QStringLiteral(LAUNCH_APP_ID));
+    // Decoded from the resource's own strings: given as a file name, the icon's type would be
+    // looked up by image plugins, the MIME database and a stat of ":/MAINICON" in the current
+    // folder.
     setWindowIcon(xpmResourceIcon(QStringLiteral(":/MAINICON")));
     // The main form's closing ends the program, not the last window's.
     setQuitOnLastWindowClosed(false);
@@ -53,6 +66,10 @@ void TApplication::adopt(std::unique_ptr<TForm> form) {
 void TApplication::Run() {
     if (!mainForm_)
         return;
+    if (startError_ != 0)
+        QTimer::singleShot(0, this, [this] {
+            ShowException(sys::errorText(startError_));
+        });
     exec();
 }
 
@@ -73,6 +90,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 void TApplication::HandleException(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
+    } catch (const sys::EAbort&) {
+        // Given up because the program is ending: nothing to say.
     } catch (const std::exception& e) {
         ShowException(e.what());
     } catch (...) {

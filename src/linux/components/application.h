@@ -54,6 +54,7 @@ class TApplication : public QApplication, public TComponent {
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm* mainForm_ = nullptr;
     bool sessionEnding_ = false;
+    int startError_ = 0;  // why the start folder was not the one the program was started in
 };
 
 extern TApplication* Application;

@@ -3,10 +3,12 @@
 #include <QAbstractListModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QScopeGuard>
 
 #include "application.h"
+#include "busycursor.h"
+#include "collation.h"
 #include "drivecombobox.h"
+#include "errors.h"
 #include "filelistbox.h"
 #include "folders.h"
 #include "form.h"
@@ -82,67 +84,67 @@ void TDirectoryListBox::Loaded(TForm& form) {
 
 void TDirectoryListBox::CreateWnd() {
     updateRowHeight();
-    rebuild();
+    BusyCursor busy;
+    sys::FolderRead contents;
+    try {
+        contents = read(directory_, busy);
+    } catch (const sys::EInOutError&) {
+        // The start folder stopped answering since the start: empty lists, no error.
+        contents.folder = directory_;
+    }
+    show(contents);
 }
 
 QString TDirectoryListBox::ItemText(std::size_t i) const {
     return model_->text(i);
 }
 
-void TDirectoryListBox::rebuild() {
-    caseFlags_ = sys::caseFlagsOf(directory_);
-    auto entries =
-        std::make_unique<dirtree::Entries>(directory_, dirtree::readSubfolders(directory_));
+sys::FolderRead TDirectoryListBox::read(const sys::Path& folder, BusyCursor& busy) const {
+    sys::ReadRequest request;
+    request.files = fileList_ != nullptr;
+    if (fileList_)
+        request.mask = fileList_->Mask();
+    request.onMany = [&busy] { busy.engage(); };
+    return sys::readFolder(folder, request);
+}
+
+// The folder just entered and read: the entries, then the file list.
+void TDirectoryListBox::show(sys::FolderRead& contents) {
+    directory_ = contents.folder;
+    caseFlags_ = contents.caseFlags;
+    contents.folders.shrink_to_fit();
+    auto entries = std::make_unique<dirtree::Entries>(directory_, std::move(contents.folders));
     model_->set(entries.get(), !caseFlags_.preservesCase);
     entries_ = std::move(entries);
     SetItemIndex(static_cast<int>(entries_->currentIndex()));
+    if (fileList_)
+        fileList_->ShowFolder(directory_, std::move(contents.files));
 }
 
 void TDirectoryListBox::ChangeDrive(const sys::Path& mountPoint) {
     if (mountPoint == driveOfFolder(directory_))
         return;
-    sys::enterDrive(mountPoint);
-    directory_ = sys::currentFolder();
-    if (changingFolder_)
-        return;
-    rebuild();
+    BusyCursor busy;
+    sys::ReadRequest request;
+    request.files = fileList_ != nullptr;
     if (fileList_)
-        fileList_->SetDirectory(directory_);
+        request.mask = fileList_->Mask();
+    request.onMany = [&busy] { busy.engage(); };
+    sys::FolderRead contents = sys::enterDrive(mountPoint, request);
+    show(contents);
 }
 
 void TDirectoryListBox::SetDirectory(const sys::Path& folder) {
     if (folder.empty() || dirtree::sameFolder(folder, directory_, caseFlags_.caseSensitive))
         return;
-    // The new folder must be enterable before anything changes.
-    sys::checkFolderEnterable(folder);
-    const sys::Path previous = directory_;
-    try {
-        const sys::Path newDrive = driveOfFolder(folder);
-        if (driveCombo_ && newDrive != driveOfFolder(directory_)) {
-            changingFolder_ = true;
-            const auto clearMark = qScopeGuard([this] { changingFolder_ = false; });
-            driveCombo_->SetDrive(newDrive);
-        }
-        if (sys::folderExists(directory_))
-            sys::setCurrentFolder(directory_);
-        sys::setCurrentFolder(folder);
-    } catch (...) {
-        // Gone since it was checked: everything stays on the folder on show.
-        directory_ = previous;
-        try {
-            if (sys::folderExists(previous))
-                sys::setCurrentFolder(previous);
-        } catch (const std::exception&) {
-            // The folder on show has gone as well: the process stays where it is.
-        }
-        if (driveCombo_)
-            driveCombo_->ShowDrive(driveOfFolder(previous));
-        throw;
-    }
-    directory_ = sys::currentFolder();
-    rebuild();
-    if (fileList_)
-        fileList_->SetDirectory(directory_);
+    // Entered only once it has been read: a failure changes nothing, and the folder on show is
+    // never entered again on the way (its volume may have stopped answering).
+    BusyCursor busy;
+    sys::FolderRead contents = read(folder, busy);
+    const sys::Path newDrive = driveOfFolder(contents.folder);
+    if (driveCombo_ && newDrive != driveOfFolder(directory_))
+        driveCombo_->ShowDrive(newDrive);
+    show(contents);
 }
 
 void TDirectoryListBox::Activate() {

@@ -7,11 +7,13 @@
 
 #include "dirtree.h"
 #include "drives.h"
+#include "folders.h"
 #include "listbox.h"
 
 class TDriveComboBox;
 class TFileListBox;
 class DirEntriesModel;
+class BusyCursor;
 
 class TDirectoryListBox : public TCustomListBox {
     Q_OBJECT
@@ -46,13 +48,14 @@ class TDirectoryListBox : public TCustomListBox {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
-    void rebuild();
+    // One read of a folder, for both lists.
+    sys::FolderRead read(const sys::Path& folder, BusyCursor& busy) const;
+    void show(sys::FolderRead& read);
 
     DirEntriesModel* model_;
     sys::Path directory_;
     std::unique_ptr<dirtree::Entries> entries_;
     sys::CaseFlags caseFlags_;
-    bool changingFolder_ = false;
     TFileListBox* fileList_ = nullptr;
     TDriveComboBox* driveCombo_ = nullptr;
 };

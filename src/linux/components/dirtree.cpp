@@ -6,7 +6,7 @@
 namespace dirtree {
 
 sys::NameTable readSubfolders(const sys::Path& folder) {
-    sys::NameTable names = sys::sortedByCollation(sys::listFolders(folder));
+    sys::NameTable names = sys::listFolders(folder);  // in list order already
     names.shrink_to_fit();
     return names;
 }

@@ -1,5 +1,7 @@
 #include "filelist.h"
 
+#include <malloc.h>
+
 #include "collation.h"
 #include "folders.h"
 
@@ -8,18 +10,30 @@ namespace filelist {
 std::optional<sys::Path> enterFolder(const sys::Path& current, const sys::Path& wanted) {
     if (wanted == current)
         return std::nullopt;
-    if (sys::folderExists(current))
-        sys::setCurrentFolder(current);
     sys::setCurrentFolder(wanted);
     return sys::currentFolder();
 }
 
 sys::NameTable fill(const sys::Path& folder, std::string_view mask,
                     const std::function<void()>& onMany) {
-    sys::setCurrentFolder(folder);
-    sys::NameTable names = sys::sortedByCollation(sys::listFiles(folder, mask, onMany));
-    names.shrink_to_fit();
+    sys::ReadRequest request;
+    request.folders = false;
+    request.mask = mask;
+    request.onMany = onMany;
+    sys::NameTable names = std::move(sys::readFolder(folder, request).files);
+    keepNames(names);
     return names;
+}
+
+void sortNames(sys::NameTable& names) {
+    sys::sortByCollation(names);
+    keepNames(names);
+}
+
+void keepNames(sys::NameTable& names) {
+    names.shrink_to_fit();
+    if (names.size() > 10000)
+        malloc_trim(0);  // what the reading used goes back to the system
 }
 
 }  // namespace filelist

@@ -11,15 +11,20 @@
 namespace filelist {
 
 // Enters a new folder for the list: nothing when it is the list's folder already; otherwise the
-// process goes back to the list's folder while that still exists, then into the new one, and
-// the folder is read back as the system reports it. Raises when the new folder cannot be
-// entered, leaving the process in the list's folder.
+// process goes straight into the new one (never back into the list's folder first, which may
+// be on a volume that no longer answers), and the folder is read back as the system reports
+// it. Raises when the new folder cannot be entered, leaving the process where it was.
 std::optional<sys::Path> enterFolder(const sys::Path& current, const sys::Path& wanted);
 
 // The list's entries for a folder: the process enters it (raising when it cannot), then its
 // ordinary files matching the mask are read and sorted. `onMany` as in sys::listFiles.
 sys::NameTable fill(const sys::Path& folder, std::string_view mask,
                     const std::function<void()>& onMany = {});
+
+// Puts names in list order and gives back the memory the reading used.
+void sortNames(sys::NameTable& names);
+// Keeps names read in order: only the memory the reading used goes back.
+void keepNames(sys::NameTable& names);
 
 // The selected file path: the folder and the selected name joined by one "/"; empty when
 // nothing is selected.

@@ -15,15 +15,37 @@ TFileListBox::TFileListBox(QWidget* parent)
 void TFileListBox::CreateWnd() {
     updateRowHeight();
     created_ = true;
-    Update();
+    if (!filled_)
+        Update();
 }
 
 void TFileListBox::SetDirectory(const sys::Path& folder) {
-    const std::optional<sys::Path> entered = filelist::enterFolder(directory_, folder);
-    if (!entered)
+    if (folder == directory_)
         return;
-    directory_ = *entered;
-    Update();
+    BusyCursor busy;
+    sys::ReadRequest request;
+    request.folders = false;
+    request.mask = mask_;
+    request.onMany = [&busy] { busy.engage(); };
+    sys::FolderRead read = sys::readFolder(folder, request);
+    directory_ = read.folder;
+    filelist::keepNames(read.files);
+    model_->setNames(std::move(read.files));
+    selectionModel()->clear();
+    filled_ = true;
+}
+
+void TFileListBox::ShowFolder(const sys::Path& folder, sys::NameTable files) {
+    if (filled_ && folder == directory_)
+        return;
+    BusyCursor busy;
+    if (files.size() > 100)
+        busy.engage();
+    directory_ = folder;
+    filelist::keepNames(files);
+    model_->setNames(std::move(files));
+    selectionModel()->clear();
+    filled_ = true;
 }
 
 void TFileListBox::Update() {
@@ -33,6 +55,7 @@ void TFileListBox::Update() {
     sys::NameTable names = filelist::fill(directory_, mask_, [&busy] { busy.engage(); });
     model_->setNames(std::move(names));
     selectionModel()->clear();
+    filled_ = true;
 }
 
 EventRef TFileListBox::Event(std::string_view name) {

@@ -20,6 +20,9 @@ class TFileListBox : public TCustomListBox {
     void SetDirectory(const sys::Path& folder);
     // Lists the folder afresh.
     void Update();
+    // Shows a folder the process has just entered, with its files in order as one read gave
+    // them: the folder list reads once for both lists. Nothing when it shows that folder.
+    void ShowFolder(const sys::Path& folder, sys::NameTable files);
 
     // The selected file path: empty when nothing is selected.
     sys::Path FileName() const;
@@ -46,4 +49,5 @@ class TFileListBox : public TCustomListBox {
     sys::Path directory_;
     std::string mask_ = "*.*";
     bool created_ = false;
+    bool filled_ = false;
 };

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "folders.h"
 #include "path.h"
 
 namespace sys {
@@ -58,13 +59,14 @@ std::vector<Drive> readDrives();
 // of it; npos when none is.
 std::size_t driveOf(const std::vector<Drive>& drives, std::string_view folder);
 
-struct CaseFlags {
-    bool preservesCase = true;
-    bool caseSensitive = true;
-};
-// The case rules of the volume that holds a folder. Where they cannot be read, the usual Linux
-// rule holds: case-sensitive and case-preserving.
+// The case rules of the volume that holds a folder, read by a worker (see folders.h). Where they
+// cannot be read, the usual Linux rule holds: case-sensitive and case-preserving.
 CaseFlags caseFlagsOf(const Path& folder);
+// The case rules of a kind of volume, by its statfs type.
+CaseFlags caseFlagsOfVolumeType(unsigned long long type);
+
+// The text of /proc/self/mountinfo (reading it never waits on a volume).
+std::string readMountTable();
 
 // The process's drive table, read once, when first asked for, and kept for the life of the
 // process, with the last folder entered on each drive.
@@ -72,9 +74,9 @@ const std::vector<Drive>& systemDrives();
 void rememberDriveFolder(const Path& folder);
 // The folder to enter for a drive: the last one entered on it, at first its mount point.
 Path driveFolder(const Path& mountPoint);
-// Makes the drive's folder the process's current folder; when that folder is gone, the drive's
-// mount point. Raises EInOutError when the drive is no longer mounted there (ENOMEDIUM, like a
-// drive without its medium) or cannot be entered.
-void enterDrive(const Path& mountPoint);
+// Makes the drive's folder the process's current folder and reads it (see readFolder); when
+// that folder is gone, the drive's mount point. Raises EInOutError when the drive is no longer
+// mounted there (ENOMEDIUM, like a drive without its medium) or cannot be entered.
+FolderRead enterDrive(const Path& mountPoint, const ReadRequest& request = {});
 
 }  // namespace sys

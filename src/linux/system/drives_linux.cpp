@@ -287,17 +287,20 @@ DriveProbe linuxDriveProbe() {
     return DriveProbe{isRemovable, isReachableFolder, labelOf};
 }
 
-namespace {
-std::string readMountInfo() {
-    std::ifstream in("/proc/self/mountinfo");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+std::string readMountTable() {
+    const int fd = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    std::string text;
+    char buf[16384];
+    ssize_t n = 0;
+    while ((n = read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+    close(fd);
+    return text;
 }
-}  // namespace
 
 std::vector<Drive> readDrives() {
-    return drivesFromMounts(parseMountInfo(readMountInfo()), linuxDriveProbe());
+    return drivesFromMounts(parseMountInfo(readMountTable()), linuxDriveProbe());
 }
 
 std::size_t driveOf(const std::vector<Drive>& drives, std::string_view folder) {
@@ -315,17 +318,24 @@ std::size_t driveOf(const std::vector<Drive>& drives, std::string_view folder) {
 }
 
 CaseFlags caseFlagsOf(const Path& folder) {
-    struct statfs fs {};
-    if (statfs(folder.c_str(), &fs) != 0)
+    ReadRequest request;
+    request.enter = request.files = request.folders = false;
+    try {
+        return readFolder(folder, request).caseFlags;
+    } catch (const EInOutError&) {
         return {};
-    switch (static_cast<unsigned long>(fs.f_type)) {
+    }
+}
+
+CaseFlags caseFlagsOfVolumeType(unsigned long long type) {
+    switch (type) {
         case MSDOS_SUPER_MAGIC:  // vfat
-        case 0x2011BAB0UL:       // exfat
-        case 0x5346544EUL:       // ntfs
-        case 0x7366746EUL:       // ntfs3
-        case 0xFF534D42UL:       // cifs
-        case 0xFE534D42UL:       // smb2/3
-        case 0x482BUL:           // hfs+
+        case 0x2011BAB0ULL:      // exfat
+        case 0x5346544EULL:      // ntfs
+        case 0x7366746EULL:      // ntfs3
+        case 0xFF534D42ULL:      // cifs
+        case 0xFE534D42ULL:      // smb2/3
+        case 0x482BULL:          // hfs+
             return CaseFlags{true, false};
         default:
             return {};
@@ -360,23 +370,23 @@ Path driveFolder(const Path& mountPoint) {
     return it != last.end() ? it->second : mountPoint;
 }
 
-void enterDrive(const Path& mountPoint) {
+FolderRead enterDrive(const Path& mountPoint, const ReadRequest& request) {
     // A volume taken away since the list was built leaves a plain folder behind: that is a
     // drive without its medium.
     if (mountPoint != "/") {
-        const auto mounts = parseMountInfo(readMountInfo());
+        const auto mounts = parseMountInfo(readMountTable());
         if (std::none_of(mounts.begin(), mounts.end(),
                          [&](const MountEntry& m) { return m.mountPoint == mountPoint; }))
             raiseError(ENOMEDIUM);
     }
     const Path remembered = driveFolder(mountPoint);
     try {
-        setCurrentFolder(remembered);
-    } catch (const EInOutError&) {
-        if (remembered == mountPoint)
+        return readFolder(remembered, request);
+    } catch (const EInOutError& e) {
+        if (remembered == mountPoint || e.ErrorCode == ETIMEDOUT)
             throw;
-        setCurrentFolder(mountPoint);
     }
+    return readFolder(mountPoint, request);
 }
 
 }  // namespace sys

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "core/errors.h"
+#include "descriptors.h"
 
 namespace sys {
 
@@ -38,6 +39,12 @@ core::ErrorMeaning meaningOf(int errnum) {
 
 std::string errorText(int errnum) {
     return core::errorText(meaningOf(errnum), errnum);
+}
+
+void raiseError(int errnum) {
+    if (errnum == EMFILE || errnum == ENFILE)
+        releaseDescriptorReserve();
+    throw EInOutError(errnum);
 }
 
 }  // namespace sys

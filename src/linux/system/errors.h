@@ -16,8 +16,15 @@ class EInOutError : public std::runtime_error {
     int ErrorCode;
 };
 
-[[noreturn]] inline void raiseError(int errnum) {
-    throw EInOutError(errnum);
-}
+// Ends the handling of an event silently: raised when a wait is given up because the program
+// is ending. The error box never shows it.
+class EAbort : public std::exception {
+  public:
+    const char* what() const noexcept override { return "Operation aborted"; }
+};
+
+// Raises EInOutError. When descriptors have run out, the reserve kept for that moment is
+// released first, so that the error can still be shown (see descriptors.h).
+[[noreturn]] void raiseError(int errnum);
 
 }  // namespace sys

@@ -1,4 +1,12 @@
 // The process's current folder and folder listings.
+//
+// Every call that can wait on a volume (entering a folder, reading it, its case rules) runs in a
+// worker: a child process that shares the process's current folder and does nothing but system
+// calls. The caller waits for its answer; in a program with a window, in a local event loop that
+// keeps the window drawn, shows the busy pointer once the wait is long, and passes no input to the
+// windows that were open when it began (new ones, such as a question box, stay usable). A volume
+// that has not answered within five seconds fails with ETIMEDOUT; its worker is left to finish
+// on its own, and until it has, a further call on the same volume fails at once the same way.
 #pragma once
 
 #include <functional>
@@ -9,6 +17,11 @@
 
 namespace sys {
 
+struct CaseFlags {
+    bool preservesCase = true;
+    bool caseSensitive = true;
+};
+
 // The process's current folder as the system reports it. Raises EInOutError on failure.
 Path currentFolder();
 
@@ -18,8 +31,8 @@ void setCurrentFolder(const Path& folder);
 
 bool folderExists(const Path& folder);
 
-// Enters a folder and goes back to the process's current folder at once: raises EInOutError
-// when the folder cannot be entered. Nothing is remembered.
+// Enters a folder without moving the process's current folder: raises EInOutError when the
+// folder cannot be entered. Nothing is remembered.
 void checkFolderEnterable(const Path& folder);
 
 // Whether a name matches a mask of ";"-separated patterns with "*" and "?", compared without
@@ -27,15 +40,43 @@ void checkFolderEnterable(const Path& folder);
 // matches every name.
 bool matchesMask(std::string_view name, std::string_view mask);
 
-// The ordinary files of a folder that match the mask, unsorted: regular files and links that
+// What one read of a folder gives.
+struct FolderRead {
+    Path folder;  // as the system reports it once entered; the path asked for otherwise
+    CaseFlags caseFlags;
+    NameTable files;    // ordinary files matching the mask, sorted (see collation.h)
+    NameTable folders;  // subfolders, sorted
+};
+
+struct ReadRequest {
+    bool enter = true;    // make it the process's current folder (last, once all is read)
+    bool files = true;    // list its ordinary files
+    bool folders = true;  // list its subfolders
+    std::string_view mask = "*.*";
+    std::function<void()> onMany;  // called once, when the 101st file is added
+};
+
+// Reads a folder in one pass over its entries: the files as listFiles, the subfolders as
+// listFolders, the volume's case rules. With `enter`, the process's current folder changes to it
+// only when everything has been read, so a failure leaves it where it was. Raises EInOutError
+// when the folder cannot be entered (ETIMEDOUT when its volume does not answer); a listing the
+// system refuses gives empty tables.
+FolderRead readFolder(const Path& folder, const ReadRequest& request);
+
+// The ordinary files of a folder that match the mask, sorted: regular files and links that
 // resolve to regular files, leaving out hidden names (a leading ".") and everything else
 // (folders, FIFOs, sockets, devices, dangling links). No file is ever opened. A folder that
 // cannot be read gives an empty table. `onMany` is called once, when the 101st name is added.
 NameTable listFiles(const Path& folder, std::string_view mask,
                     const std::function<void()>& onMany = {});
 
-// The subfolders of a folder, unsorted: folders and links to folders, leaving out hidden
+// The subfolders of a folder, sorted: folders and links to folders, leaving out hidden
 // names, "." and "..". A folder that cannot be read gives an empty table.
 NameTable listFolders(const Path& folder);
+
+// The folder to start in: the process's current folder when it can be read back and entered;
+// otherwise the nearest folder above it that can, else the home folder, else "/". The process
+// is moved there. Returns 0, or the error that kept the first choice out.
+int settleStartFolder();
 
 }  // namespace sys

@@ -19,11 +19,14 @@ constexpr int SW_RESTORE = 9;
 // Like a desktop shell, it tells the user itself when the file cannot be opened (the program
 // cannot be started, no application is associated with the type, the application fails to
 // launch): a message box owned by `owner` that shows after the call has returned.
-// Returns a value above 32 when the request was carried out, as a shell does.
+// Returns a value above 32 when the request was carried out, as a shell does. Raises
+// EInOutError(EMFILE) when the process is out of file descriptors: that is reported, not
+// guessed around.
 int ShellExecute(WindowHandle owner, const char* operation, const Path& file,
                  const char* parameters, const char* directory, int showCmd);
 
-// Whether a file is started as a program rather than opened as a document.
+// Whether a file is started as a program rather than opened as a document. Raises EInOutError
+// when that cannot be found out for want of descriptors.
 bool isProgram(const Path& file);
 
 }  // namespace sys

@@ -8,16 +8,21 @@
 #include <QPointer>
 #include <QTimer>
 #include <array>
+#include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <memory>
 
+#include "descriptors.h"
+#include "errors.h"
 #include "messagebox.h"
 #include "shell.h"
 
 namespace sys {
 
 namespace {
+
+constexpr int kDescriptorsToOpen = 32;
 
 template <class T>
 struct GObjectDeleter {
@@ -118,6 +123,8 @@ bool isProgram(const Path& file) {
     if (access(file.c_str(), X_OK) != 0)
         return false;
     const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0 && (errno == EMFILE || errno == ENFILE))
+        raiseError(errno);  // not known, so not guessed: a program is never opened as a document
     if (fd < 0)
         return false;
     struct stat st {};
@@ -134,6 +141,8 @@ int ShellExecute(WindowHandle owner, const char* operation, const Path& file,
                  const char* parameters, const char* directory, int /*showCmd*/) {
     if (operation || parameters || file.empty() || file.find('\0') != Path::npos)
         return 0;
+    // GLib aborts, and GIO reports the wrong reasons, when descriptors run out under it.
+    requireDescriptors(kDescriptorsToOpen);
     if (isProgram(file))
         return runProgram(owner, file, directory);
     return openDocument(owner, file);
