@@ -12,6 +12,7 @@
 #include "scaling.h"
 #include "support/boxes.h"
 #include "support/fixture.h"
+#include "support/wait.h"
 #include "widgets/world.h"
 
 namespace {
@@ -105,13 +106,17 @@ TEST_F(WindowTest, TheCloseQuestionHasNoOwnerAndNoKeepsEverything) {
     BoxAnswerer boxes([](const SeenBox&) { return QMessageBox::No; });
     form_->FileListBox1->SetItemIndex(1);
     form_->close();
-    QTRY_COMPARE(boxes.seen().size(), 1u);
+    ASSERT_TRUE(waitUntil([&] { return boxes.seen().size() == 1; }));
     EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Ты точно Этого хочешь?"));
     EXPECT_EQ(boxes.seen()[0].caption, QStringLiteral("Ты уже закончил?"));
     EXPECT_EQ(boxes.seen()[0].icon, QMessageBox::NoIcon);
     EXPECT_FALSE(boxes.seen()[0].applicationModal);  // the window stays usable meanwhile
-    QTest::qWait(50);
+    // The answer has been taken once the box is gone; whatever it set off comes before a marker
+    // posted after that.
+    ASSERT_TRUE(waitUntil([] { return !anyBoxVisible(); }));
+    ASSERT_TRUE(handlePostedEvents());
     EXPECT_TRUE(form_->isVisible());
+    EXPECT_EQ(boxes.seen().size(), 1u);  // asked once
     EXPECT_EQ(form_->FileListBox1->FileName(), dir_ + "/beta.txt");
     expectShowing(dir_);
 }
