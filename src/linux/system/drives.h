@@ -36,7 +36,8 @@ struct Drive {
 };
 
 // "<mount point>: [<label>]", "<mount point>: <source>" for remote volumes, the mount point
-// alone for removable ones; lower-cased on volumes that do not preserve case.
+// alone for removable ones; lower-cased on msdos volumes, the one kind that does not preserve
+// case.
 std::string driveText(const Drive& drive);
 
 // The facts about a local mount that the mount table does not hold. Never used for remote
@@ -62,9 +63,17 @@ struct CaseFlags {
     bool preservesCase = true;
     bool caseSensitive = true;
 };
+// The case rules of a file system, by its statfs magic number and, for the FAT family, whose
+// members share one number, its type in the mount table: msdos neither preserves case nor tells
+// it apart; vfat, exfat, ntfs, cifs and hfs+ preserve it and do not tell it apart; anything else
+// is case-sensitive.
+CaseFlags caseFlagsFor(unsigned long magic, std::string_view fsType);
 // The case rules of the volume that holds a folder. Where they cannot be read, the usual Linux
 // rule holds: case-sensitive and case-preserving.
 CaseFlags caseFlagsOf(const Path& folder);
+// The file system type of the volume that holds a folder, from the mount table; empty when it
+// cannot be found.
+std::string fsTypeOf(const Path& folder);
 
 // The process's drive table, read once, when first asked for, and kept for the life of the
 // process, with the last folder entered on each drive.

@@ -311,22 +311,42 @@ std::size_t driveOf(const std::vector<Drive>& drives, std::string_view folder) {
     return best;
 }
 
-CaseFlags caseFlagsOf(const Path& folder) {
-    struct statfs fs {};
-    if (statfs(folder.c_str(), &fs) != 0)
+std::string fsTypeOf(const Path& folder) {
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0)
         return {};
-    switch (static_cast<unsigned long>(fs.f_type)) {
-        case MSDOS_SUPER_MAGIC:  // vfat
-        case 0x2011BAB0UL:       // exfat
-        case 0x5346544EUL:       // ntfs
-        case 0x7366746EUL:       // ntfs3
-        case 0xFF534D42UL:       // cifs
-        case 0xFE534D42UL:       // smb2/3
-        case 0x482BUL:           // hfs+
+    std::string type;
+    for (const MountEntry& m : parseMountInfo(readMountInfo()))
+        if (m.major == major(st.st_dev) && m.minor == minor(st.st_dev))
+            type = m.fsType;  // of several mounts of one volume the last counts, like the table
+    return type;
+}
+
+CaseFlags caseFlagsFor(unsigned long magic, std::string_view fsType) {
+    switch (magic) {
+        case MSDOS_SUPER_MAGIC:     // vfat and msdos share it
+            if (fsType == "msdos")  // 8.3 names in one case only
+                return CaseFlags{false, false};
+            return CaseFlags{true, false};
+        case 0x2011BAB0UL:  // exfat
+        case 0x5346544EUL:  // ntfs
+        case 0x7366746EUL:  // ntfs3
+        case 0xFF534D42UL:  // cifs
+        case 0xFE534D42UL:  // smb2/3
+        case 0x482BUL:      // hfs+
             return CaseFlags{true, false};
         default:
             return {};
     }
+}
+
+CaseFlags caseFlagsOf(const Path& folder) {
+    struct statfs fs {};
+    if (statfs(folder.c_str(), &fs) != 0)
+        return {};
+    const auto magic = static_cast<unsigned long>(fs.f_type);
+    // Only the mount table tells vfat from msdos; nothing else needs it read.
+    return caseFlagsFor(magic, magic == MSDOS_SUPER_MAGIC ? fsTypeOf(folder) : std::string());
 }
 
 namespace {

@@ -98,12 +98,12 @@ unsigned char entryType(int dirfd, const dirent64* e) {
     if (type == DT_UNKNOWN) {
         if (fstatat(dirfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             return DT_UNKNOWN;
-        type = IFTODT(st.st_mode);
+        type = static_cast<unsigned char>(IFTODT(st.st_mode));
     }
     if (type == DT_LNK) {
         if (fstatat(dirfd, e->d_name, &st, 0) != 0)
             return DT_UNKNOWN;
-        type = IFTODT(st.st_mode);
+        type = static_cast<unsigned char>(IFTODT(st.st_mode));
     }
     return type;
 }
