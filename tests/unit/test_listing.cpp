@@ -193,7 +193,7 @@ TEST_F(FolderTest, PermissionsAreCheckedForReal) {
             if (std::string(e.what()) != "File access denied")
                 return 2;
         }
-        if (sys::currentFolder() != d.path() && chdir(d.path().c_str()) != 0)
+        if (sys::currentFolder() != d.path())  // the list's folder, entered before the failure
             return 3;
         // Entered, but the listing is refused: an empty list, no error.
         try {
@@ -206,5 +206,6 @@ TEST_F(FolderTest, PermissionsAreCheckedForReal) {
         }
         return 0;
     });
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, 0) << "1: entered; 2: wrong error; 3: left the list's folder; 4-6: the "
+                            "refused listing was not an empty list in the folder";
 }
