@@ -85,10 +85,6 @@ void TDirectoryListBox::CreateWnd() {
     rebuild();
 }
 
-QString TDirectoryListBox::ItemText(std::size_t i) const {
-    return model_->text(i);
-}
-
 void TDirectoryListBox::rebuild() {
     caseFlags_ = sys::caseFlagsOf(directory_);
     auto entries =

@@ -26,7 +26,6 @@ class TFileListBox : public TCustomListBox {
 
     std::size_t Count() const { return model_->names().size(); }
     std::string_view Item(std::size_t i) const { return model_->names()[i]; }
-    const std::string& Mask() const { return mask_; }
 
     void CreateWnd() override;
 
