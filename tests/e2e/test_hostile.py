@@ -2,7 +2,6 @@
 may not enter, a folder deleted while on show, and a volume unmounted while it is listed."""
 import os
 import subprocess
-import time
 import unittest
 
 from handler import HandlerTest
@@ -51,12 +50,16 @@ class HostileTest(HandlerTest):
         l.key("c", "l", "o")    # highlight "closed" by its beginning
         l.key("Return")
         box = l.wait_window(TITLE)[0]
-        time.sleep(0.3)
         self.assertEqual(len(l.find(TITLE)), 1)
         l.key("Return", wid=box)
         wait_for(lambda: not l.find(TITLE), what="the error box to close")
-        self.assertTrue(l.alive())
         self.assertEqual(l.cwd(), self.show)
+        # No second box follows: the next entry, "sub", is entered by the next keys, which a box
+        # would take for itself.
+        l.key("Down", "Return")
+        wait_for(lambda: l.cwd() == os.path.join(self.show, b"sub"), what="the next folder")
+        self.assertEqual(l.find(TITLE), [])
+        self.assertTrue(l.alive())
 
     def test_a_folder_deleted_while_on_show(self):
         inner = os.path.join(self.show, b"sub")
@@ -84,20 +87,25 @@ class HostileTest(HandlerTest):
         try:
             l = self.start(cwd=self.show, env=self.env)
             # Focus starts on the drive selector: typing a drive's beginning chooses it.
-            l.key(*keys_for(volume))
+            typed = keys_for(volume)
+            l.key(*typed)
             wait_for(lambda: l.cwd() == volume, what="the volume")
-            time.sleep(0.6)
+            l.key(*["BackSpace"] * len(typed))  # empties the search prefix, changes no drive
             l.key("slash")            # back to "/", where the launcher was before
             wait_for(lambda: l.cwd() == self.show, what="the folder on /")
             subprocess.run(["umount", "-l", volume], check=True)
-            time.sleep(0.6)
-            l.key(*keys_for(volume))
+            l.key("BackSpace")
+            l.key(*typed)
             box = l.wait_window(TITLE)[0]
-            time.sleep(0.3)
             self.assertEqual(len(l.find(TITLE)), 1)
             l.key("Return", wid=box)
-            self.assertTrue(l.alive())
+            wait_for(lambda: not l.find(TITLE), what="the error box to close")
             self.assertEqual(l.cwd(), self.show)
+            # No second box follows: the folder list takes the next keys and enters "sub".
+            l.key("Tab", "Down", "Return")
+            wait_for(lambda: l.cwd() == os.path.join(self.show, b"sub"), what="the next folder")
+            self.assertEqual(l.find(TITLE), [])
+            self.assertTrue(l.alive())
         finally:
             subprocess.run(["umount", "-l", volume], stderr=subprocess.DEVNULL)
 

@@ -107,8 +107,9 @@ class RandomTest(HandlerTest):
             cwd = l.cwd()
             self.assertTrue(os.path.isdir(cwd) or cwd.endswith(b" (deleted)"), where)
 
-        # Whatever reached the handler is a file of the tree, by its exact bytes.
-        time.sleep(1.0)
+        # Whatever reached the handler is a file of the tree, by its exact bytes. The handlers
+        # have written their records once they have ended.
+        l.wait_children_reaped(30.0)
         if os.path.exists(self.log):
             for args, _ in self.records(0):
                 self.assertTrue(args[0].startswith(tree) and os.path.exists(args[0]) or b"doomed" in args[0],

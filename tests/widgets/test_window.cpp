@@ -202,7 +202,7 @@ TEST_F(WindowTest, AFolderThatCannotBeEnteredIsReportedOnceAndNothingMoves) {
 
 TEST_F(WindowTest, DrivesAndTheFolderLastShownOnEach) {
     if (!world->mounted)
-        GTEST_SKIP() << "needs root to mount a second drive";
+        GTEST_SKIP() << world->unmountedBecause;
     BoxAnswerer boxes;
     TDriveComboBox& drives = *form_->DriveComboBox1;
     const auto indexOf = [&](const std::string& mp) {
@@ -244,7 +244,7 @@ TEST_F(WindowTest, DrivesAndTheFolderLastShownOnEach) {
 
 TEST_F(WindowTest, AnUnmountedDriveFailsOnceAndTheSelectorComesBack) {
     if (!world->mounted)
-        GTEST_SKIP() << "needs root to mount a second drive";
+        GTEST_SKIP() << world->unmountedBecause;
     BoxAnswerer boxes;
     TDriveComboBox& drives = *form_->DriveComboBox1;
     int volume = -1;
@@ -254,6 +254,7 @@ TEST_F(WindowTest, AnUnmountedDriveFailsOnceAndTheSelectorComesBack) {
     ASSERT_GE(volume, 0);
     ASSERT_EQ(umount2(world->volume.c_str(), MNT_DETACH), 0);
     world->mounted = false;
+    world->unmountedBecause = "the second drive was unmounted by an earlier test";
 
     drives.setCurrentIndex(volume);
     emit drives.activated(volume);
