@@ -91,7 +91,11 @@ class RandomTest(HandlerTest):
                     break
                 for box in boxes:
                     if l.display.run("xdotool", "getwindowname", box).strip() == CLOSE_CAPTION:
-                        l.key(rng.choice(["alt+y", "alt+n", "alt+n"]), wid=box)
+                        answer = rng.choice(["alt+y", "alt+n", "alt+n"])
+                        l.key(answer, wid=box)
+                        if answer == "alt+y":  # Yes ends the program, in its own time
+                            self.assertEqual(l.proc.wait(30), 0, where)
+                            break
                     else:
                         l.key("Return", wid=box)
                 if not l.alive():
