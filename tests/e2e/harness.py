@@ -27,8 +27,8 @@ TITLE = title_of(BIN)
 
 
 def keys_for(text):
-    """xdotool key names that type `text` (letters, digits, "/", "-", "_")."""
-    names = {"/": "slash", "-": "minus", "_": "underscore"}
+    """xdotool key names that type `text` (letters, digits, " ", "/", "-", "_")."""
+    names = {" ": "space", "/": "slash", "-": "minus", "_": "underscore"}
     return [c if c.isalnum() else names[c] for c in os.fsdecode(text)]
 
 

@@ -2,6 +2,7 @@
 may not enter, a folder deleted while on show, and a volume unmounted while it is listed."""
 import os
 import subprocess
+import tempfile
 import unittest
 
 from handler import HandlerTest
@@ -80,8 +81,12 @@ class HostileTest(HandlerTest):
     def test_a_volume_unmounted_while_listed_fails_like_an_empty_drive(self):
         if os.geteuid() != 0:
             self.skipTest("needs root to mount")
-        volume = os.path.join(self.show, b"volume")
-        os.makedirs(volume)
+        # Typing a drive's beginning enters every drive on the way whose entry begins the same,
+        # and other runs on this machine mount theirs under the temporary folder too (and may
+        # have unmounted them since): a mount point that sorts before theirs is the first match.
+        volume = os.fsencode(tempfile.mkdtemp(prefix=" launch-volume-"))
+        os.chmod(volume, 0o755)
+        self.addCleanup(os.rmdir, volume)
         if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "launch-e2e", volume]).returncode != 0:
             self.skipTest("mounting is not allowed here")
         try:
