@@ -164,6 +164,13 @@ class Launcher:
             time.sleep(0.08)
         time.sleep(0.2)
 
+    def type(self, *keys, wid=None):
+        """Keys typed as one burst by one xdotool, 40 ms apart: a search prefix that must not
+        time out (500 ms) between its characters, whatever the load on the machine."""
+        if wid:
+            self.activate(wid)
+        self.display.run("xdotool", "key", "--clearmodifiers", "--delay", "40", *keys)
+
     def pixel(self, x, y):
         gx, gy, _, _ = self.geometry()
         out = self.display.run("import", "-window", "root", "-crop", "1x1+%d+%d" % (gx + x, gy + y), "-depth", "8", "txt:-")

@@ -48,7 +48,7 @@ class HostileTest(HandlerTest):
         os.chmod(self.tmp, 0o755)
         l = self.start(cwd=self.show, env=dict(self.env, HOME=self.tmp), user=65534)
         l.key("Tab")            # the folder list
-        l.key("c", "l", "o")    # highlight "closed" by its beginning
+        l.type("c", "l", "o")   # highlight "closed" by its beginning
         l.key("Return")
         box = l.wait_window(TITLE)[0]
         self.assertEqual(len(l.find(TITLE)), 1)
@@ -93,14 +93,14 @@ class HostileTest(HandlerTest):
             l = self.start(cwd=self.show, env=self.env)
             # Focus starts on the drive selector: typing a drive's beginning chooses it.
             typed = keys_for(volume)
-            l.key(*typed)
+            l.type(*typed)
             wait_for(lambda: l.cwd() == volume, what="the volume")
-            l.key(*["BackSpace"] * len(typed))  # empties the search prefix, changes no drive
+            l.type(*["BackSpace"] * len(typed))  # empties the search prefix, changes no drive
             l.key("slash")            # back to "/", where the launcher was before
             wait_for(lambda: l.cwd() == self.show, what="the folder on /")
             subprocess.run(["umount", "-l", volume], check=True)
             l.key("BackSpace")
-            l.key(*typed)
+            l.type(*typed)
             box = l.wait_window(TITLE)[0]
             self.assertEqual(len(l.find(TITLE)), 1)
             l.key("Return", wid=box)
