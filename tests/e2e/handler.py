@@ -64,7 +64,9 @@ class HandlerTest(LauncherTest):
         return out
 
     def select(self, l, letter):
-        time.sleep(0.6)  # a fresh search prefix
+        # Longer than the search prefix's 500 ms and the double-click interval: the letter starts
+        # a new prefix, and the click is not taken for the second half of a double-click.
+        time.sleep(0.6)
         l.click(*FILE_LIST_EMPTY)
         l.key(letter)
 

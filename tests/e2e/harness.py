@@ -5,6 +5,7 @@ go through xdotool; what the program did is read from outside: its windows, its 
 (/proc/PID/cwd), its children, and the files that started programs write.
 """
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -26,8 +27,8 @@ TITLE = title_of(BIN)
 
 
 def keys_for(text):
-    """xdotool key names that type `text` (letters, digits, "/", "-", "_")."""
-    names = {"/": "slash", "-": "minus", "_": "underscore"}
+    """xdotool key names that type `text` (letters, digits, " ", "/", "-", "_")."""
+    names = {" ": "space", "/": "slash", "-": "minus", "_": "underscore"}
     return [c if c.isalnum() else names[c] for c in os.fsdecode(text)]
 
 
@@ -45,13 +46,32 @@ class Display:
     """A private X server with openbox on it."""
 
     def __init__(self):
-        n = 200 + os.getpid() % 500
-        while os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n):
-            n += 1
-        self.name = ":%d" % n
-        self.xvfb = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for(lambda: os.path.exists("/tmp/.X11-unix/X%d" % n), what="Xvfb")
+        # Xvfb picks a free display itself and writes its number once it is ready (-displayfd),
+        # so two runs never share one; what it prints is kept for when it fails.
+        self.log = tempfile.TemporaryFile()
+        r, w = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24",
+                                      "-nolisten", "tcp"], pass_fds=(w,), stdout=self.log,
+                                     stderr=subprocess.STDOUT)
+        os.close(w)
+        number = b""
+        end = time.monotonic() + 30
+        with os.fdopen(r, "rb", buffering=0) as pipe:
+            while not number.endswith(b"\n") and time.monotonic() < end:
+                ready, _, _ = select.select([pipe], [], [], max(0.0, end - time.monotonic()))
+                if not ready:
+                    break
+                chunk = pipe.read(16)
+                if not chunk:  # Xvfb ended without a display
+                    break
+                number += chunk
+        if not number.strip().isdigit():
+            self.xvfb.kill()
+            self.xvfb.wait()
+            self.log.seek(0)
+            raise AssertionError("Xvfb did not start; it said:\n" +
+                                 self.log.read().decode(errors="replace"))
+        self.name = ":" + number.strip().decode()
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -77,6 +97,8 @@ class Display:
                 p.wait(5)
             except subprocess.TimeoutExpired:
                 p.kill()
+                p.wait()
+        self.log.close()
 
 
 class Launcher:
@@ -96,7 +118,8 @@ class Launcher:
             err.close()
         self.window = wait_for(lambda: self.find(CAPTION), what="the launcher's window")[0]
         self.activate(self.window)
-        time.sleep(0.3)
+        wait_for(lambda: self.display.run("xdotool", "getactivewindow").strip() == self.window,
+                 what="the launcher's window to be active")
 
     def find(self, name):
         """Visible windows of this process whose title is exactly `name`."""
@@ -141,6 +164,13 @@ class Launcher:
             time.sleep(0.08)
         time.sleep(0.2)
 
+    def type(self, *keys, wid=None):
+        """Keys typed as one burst by one xdotool, 40 ms apart: a search prefix that must not
+        time out (500 ms) between its characters, whatever the load on the machine."""
+        if wid:
+            self.activate(wid)
+        self.display.run("xdotool", "key", "--clearmodifiers", "--delay", "40", *keys)
+
     def pixel(self, x, y):
         gx, gy, _, _ = self.geometry()
         out = self.display.run("import", "-window", "root", "-crop", "1x1+%d+%d" % (gx + x, gy + y), "-depth", "8", "txt:-")
@@ -154,20 +184,41 @@ class Launcher:
     def alive(self):
         return self.proc.poll() is None
 
-    def zombies(self):
-        """Children of the launcher that have ended but were never reaped."""
+    def children(self):
+        """The launcher's children, as (pid, state) pairs; "Z" for one that ended unreaped. Its
+        own folder workers (copies of the launcher that never run another program) are not
+        counted while they live."""
         found = []
+        try:
+            own = os.readlink("/proc/%d/exe" % self.proc.pid)
+        except OSError:
+            own = None
         for pid in os.listdir("/proc"):
             if not pid.isdigit():
                 continue
             try:
                 with open("/proc/%s/stat" % pid) as f:
                     fields = f.read().rsplit(")", 1)[1].split()
+                if int(fields[1]) != self.proc.pid:
+                    continue
+                if fields[0] != "Z" and own and os.readlink("/proc/%s/exe" % pid) == own:
+                    continue
             except OSError:
                 continue
-            if fields[0] == "Z" and int(fields[1]) == self.proc.pid:
-                found.append(int(pid))
+            found.append((int(pid), fields[0]))
         return found
+
+    def zombies(self):
+        """Children of the launcher that have ended but were never reaped."""
+        return [pid for pid, state in self.children() if state == "Z"]
+
+    def wait_children_reaped(self, timeout=15.0):
+        """Waits until every child the launcher started has ended and been reaped; fails naming
+        the ones left (a zombie stays one)."""
+        try:
+            wait_for(lambda: not self.children(), timeout, "the children to end")
+        except AssertionError:
+            raise AssertionError("children left: %r (zombies: %r)" % (self.children(), self.zombies()))
 
     def stop(self):
         if self.alive():

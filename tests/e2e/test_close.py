@@ -1,8 +1,16 @@
 """The close question: its texts, that only Yes or No answer it, and that it has no owner."""
-import time
 import unittest
 
-from harness import CLOSE_CAPTION, LauncherTest, close_request, wait_for
+from harness import CLOSE_CAPTION, RUN_BUTTON, TITLE, LauncherTest, close_request, wait_for
+
+
+def still_running(l):
+    """After a No: the program goes on taking input. "Run" with nothing selected must bring up
+    its message, which it can only do after the answer has been dealt with."""
+    l.click(*RUN_BUTTON)
+    box = l.wait_window(TITLE)[0]
+    l.key("Return", wid=box)
+    wait_for(lambda: not l.find(TITLE), what="the message to close")
 
 
 class CloseTest(LauncherTest):
@@ -16,7 +24,7 @@ class CloseTest(LauncherTest):
         self.assertEqual(len(l.find(CLOSE_CAPTION)), 1)
         l.key("alt+n", wid=box)        # No
         wait_for(lambda: not l.find(CLOSE_CAPTION), what="the question to go")
-        time.sleep(0.3)
+        still_running(l)
         self.assertTrue(l.alive())
         self.assertEqual(l.cwd(), folder)
         self.assertEqual(len(l.find("Я ФышЛЕМ")), 1)
@@ -33,7 +41,7 @@ class CloseTest(LauncherTest):
         self.assertTrue(l.alive())
         l.key("alt+n", wid=first)
         wait_for(lambda: not l.find(CLOSE_CAPTION), what="the first box to go")
-        time.sleep(0.3)
+        still_running(l)
         self.assertTrue(l.alive())
         # And asked afresh: this time Yes.
         close_request(l)

@@ -2,7 +2,7 @@
 may not enter, a folder deleted while on show, and a volume unmounted while it is listed."""
 import os
 import subprocess
-import time
+import tempfile
 import unittest
 
 from handler import HandlerTest
@@ -48,15 +48,19 @@ class HostileTest(HandlerTest):
         os.chmod(self.tmp, 0o755)
         l = self.start(cwd=self.show, env=dict(self.env, HOME=self.tmp), user=65534)
         l.key("Tab")            # the folder list
-        l.key("c", "l", "o")    # highlight "closed" by its beginning
+        l.type("c", "l", "o")   # highlight "closed" by its beginning
         l.key("Return")
         box = l.wait_window(TITLE)[0]
-        time.sleep(0.3)
         self.assertEqual(len(l.find(TITLE)), 1)
         l.key("Return", wid=box)
         wait_for(lambda: not l.find(TITLE), what="the error box to close")
-        self.assertTrue(l.alive())
         self.assertEqual(l.cwd(), self.show)
+        # No second box follows: the next entry, "sub", is entered by the next keys, which a box
+        # would take for itself.
+        l.key("Down", "Return")
+        wait_for(lambda: l.cwd() == os.path.join(self.show, b"sub"), what="the next folder")
+        self.assertEqual(l.find(TITLE), [])
+        self.assertTrue(l.alive())
 
     def test_a_folder_deleted_while_on_show(self):
         inner = os.path.join(self.show, b"sub")
@@ -77,27 +81,38 @@ class HostileTest(HandlerTest):
     def test_a_volume_unmounted_while_listed_fails_like_an_empty_drive(self):
         if os.geteuid() != 0:
             self.skipTest("needs root to mount")
-        volume = os.path.join(self.show, b"volume")
-        os.makedirs(volume)
+        # Typing a drive's beginning enters every drive on the way whose entry begins the same,
+        # and other runs on this machine mount theirs under the temporary folder too (and may
+        # have unmounted them since): a mount point that sorts before theirs is the first match.
+        volume = os.fsencode(tempfile.mkdtemp(prefix=" launch-volume-"))
+        os.chmod(volume, 0o755)
+        self.addCleanup(os.rmdir, volume)
         if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "launch-e2e", volume]).returncode != 0:
             self.skipTest("mounting is not allowed here")
         try:
             l = self.start(cwd=self.show, env=self.env)
             # Focus starts on the drive selector: typing a drive's beginning chooses it.
-            l.key(*keys_for(volume))
+            typed = keys_for(volume)
+            l.type(*typed)
             wait_for(lambda: l.cwd() == volume, what="the volume")
-            time.sleep(0.6)
+            l.type(*["BackSpace"] * len(typed))  # empties the search prefix, changes no drive
             l.key("slash")            # back to "/", where the launcher was before
             wait_for(lambda: l.cwd() == self.show, what="the folder on /")
             subprocess.run(["umount", "-l", volume], check=True)
-            time.sleep(0.6)
-            l.key(*keys_for(volume))
+            l.key("BackSpace")
+            # The volume is the first entry that "/t" begins: the keys after it would go to the
+            # error box that the choice brings up (a space would press its button).
+            l.type(*typed[:2])
             box = l.wait_window(TITLE)[0]
-            time.sleep(0.3)
             self.assertEqual(len(l.find(TITLE)), 1)
             l.key("Return", wid=box)
-            self.assertTrue(l.alive())
+            wait_for(lambda: not l.find(TITLE), what="the error box to close")
             self.assertEqual(l.cwd(), self.show)
+            # No second box follows: the folder list takes the next keys and enters "sub".
+            l.key("Tab", "Down", "Return")
+            wait_for(lambda: l.cwd() == os.path.join(self.show, b"sub"), what="the next folder")
+            self.assertEqual(l.find(TITLE), [])
+            self.assertTrue(l.alive())
         finally:
             subprocess.run(["umount", "-l", volume], stderr=subprocess.DEVNULL)
 

@@ -1,7 +1,6 @@
 """Opening the selected file for real: the GIO lookup of the default application through a test
 handler of our own, programs run directly, and the shell's own message when nothing can open it."""
 import os
-import time
 import unittest
 
 from handler import NAMES, HandlerTest
@@ -24,8 +23,7 @@ class OpenTest(HandlerTest):
         for _, cwd in recs:
             self.assertEqual(cwd, self.show)
         self.assertFalse(os.path.exists(os.path.join(self.show, b"pwned")))
-        time.sleep(0.5)
-        self.assertEqual(l.zombies(), [])
+        l.wait_children_reaped()
         self.assertTrue(l.alive())
 
     def test_a_program_runs_directly_in_the_folder_on_show(self):
@@ -39,8 +37,7 @@ class OpenTest(HandlerTest):
             return None
         runs = wait_for(ran, what="the program to run")
         self.assertEqual(runs.strip(), b"0|" + self.show)
-        time.sleep(0.5)
-        self.assertEqual(l.zombies(), [])
+        l.wait_children_reaped()
 
     def test_nothing_selected_says_so_and_starts_nothing(self):
         l = self.start(cwd=self.show, env=self.env)
@@ -56,8 +53,13 @@ class OpenTest(HandlerTest):
         l.click(*RUN_BUTTON)
         box = l.wait_window(TITLE)[0]
         l.key("Escape", wid=box)
-        time.sleep(0.3)
-        self.assertFalse(os.path.exists(self.log))
+        wait_for(lambda: not l.find(TITLE), what="the box to close")
+        # Nothing was opened: a file opened after all this is the first and only request.
+        l.key("Tab", "Tab", "Up", "Return")  # Run -> drive selector -> folder list: up a level
+        wait_for(lambda: l.cwd() == self.show, what="the folder on show")
+        self.select(l, "a")
+        l.click(*RUN_BUTTON)
+        self.assertEqual([r[0] for r in self.records(1)], [[os.path.join(self.show, NAMES[0])]])
 
     def test_a_file_nothing_opens_gets_the_shells_own_message(self):
         l = self.start(cwd=self.show, env=self.env)

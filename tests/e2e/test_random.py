@@ -91,7 +91,11 @@ class RandomTest(HandlerTest):
                     break
                 for box in boxes:
                     if l.display.run("xdotool", "getwindowname", box).strip() == CLOSE_CAPTION:
-                        l.key(rng.choice(["alt+y", "alt+n", "alt+n"]), wid=box)
+                        answer = rng.choice(["alt+y", "alt+n", "alt+n"])
+                        l.key(answer, wid=box)
+                        if answer == "alt+y":  # Yes ends the program, in its own time
+                            self.assertEqual(l.proc.wait(30), 0, where)
+                            break
                     else:
                         l.key("Return", wid=box)
                 if not l.alive():
@@ -107,8 +111,9 @@ class RandomTest(HandlerTest):
             cwd = l.cwd()
             self.assertTrue(os.path.isdir(cwd) or cwd.endswith(b" (deleted)"), where)
 
-        # Whatever reached the handler is a file of the tree, by its exact bytes.
-        time.sleep(1.0)
+        # Whatever reached the handler is a file of the tree, by its exact bytes. The handlers
+        # have written their records once they have ended.
+        l.wait_children_reaped(30.0)
         if os.path.exists(self.log):
             for args, _ in self.records(0):
                 self.assertTrue(args[0].startswith(tree) and os.path.exists(args[0]) or b"doomed" in args[0],

@@ -2,7 +2,6 @@
 import os
 import shutil
 import subprocess
-import time
 import unittest
 
 from harness import (CAPTION, CLOSE_CAPTION, FILE_LIST_EMPTY, RUN_BUTTON, TITLE, LauncherTest,
@@ -18,10 +17,15 @@ class WindowTest(LauncherTest):
         self.assertNotIn("MAXIMIZE", actions)
         self.assertNotIn("_NET_WM_ACTION_RESIZE", actions)
         self.assertIn("MINIMIZE", actions)
-        l.display.run("xdotool", "windowsize", "--sync", l.window, "800", "700")
-        time.sleep(0.3)
+        l.display.run("xdotool", "windowsize", l.window, "800", "700")
+        # A move asked for after the resize is carried out after it: once it shows, the resize
+        # has had its turn.
+        l.display.run("xdotool", "windowmove", l.window, str(x + 10), str(y + 10))
+        wait_for(lambda: l.geometry()[:2] != (x, y), what="the move")
         self.assertEqual(l.geometry()[2:], (600, 500))
-        self.assertEqual(l.pixel(400, 400), (255, 251, 240))
+        cream = (255, 251, 240)
+        wait_for(lambda: l.pixel(400, 400) == cream, what="the window to be painted")
+        self.assertEqual(l.pixel(400, 400), cream)
         self.assertEqual(l.cwd(), os.fsencode(os.path.realpath(self.tmp)))
 
     def test_yes_to_the_close_question_ends_with_code_0(self):
@@ -44,10 +48,8 @@ class WindowTest(LauncherTest):
     def test_minimising_and_restoring_keeps_the_focus(self):
         l = self.start()
         l.click(*FILE_LIST_EMPTY)  # focus to the file list
-        l.display.run("xdotool", "windowminimize", "--sync", l.window)
-        time.sleep(0.3)
-        l.display.run("xdotool", "windowactivate", "--sync", l.window)
-        time.sleep(0.3)
+        l.display.run("xdotool", "windowminimize", "--sync", l.window)  # until it is unmapped
+        l.activate(l.window)                                              # until it is active
         l.key("Return")  # Enter in the file list does nothing, on the drive selector no box either
         l.key("Tab")     # focus moves on from the file list to "Run"
         l.key("Return")

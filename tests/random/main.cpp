@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "application.h"
 #include "support/hostile.h"
 
@@ -55,8 +59,15 @@ int main(int argc, char** argv) {
             if (!fixture::becomeNobody())
                 _exit(3);
             setenv("HOME", (xdg + "/log").c_str(), 1);
-            TApplication app(argc, argv);
-            _exit(RUN_ALL_TESTS());
+            int result = 0;
+            {
+                TApplication app(argc, argv);
+                result = RUN_ALL_TESTS();
+            }
+#if defined(__SANITIZE_ADDRESS__)
+            __lsan_do_leak_check();  // _exit skips the check at the end of the process
+#endif
+            _exit(result);
         }
         int status = 0;
         waitpid(pid, &status, 0);

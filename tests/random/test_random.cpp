@@ -10,6 +10,7 @@
 
 #include <QListView>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -18,8 +19,10 @@
 
 #include "Unit1.h"
 #include "application.h"
+#include "shell.h"
 #include "support/boxes.h"
 #include "support/hostile.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -62,6 +65,18 @@ long residentMiB() {
     return resident * sysconf(_SC_PAGESIZE) / (1024 * 1024);
 }
 
+// Whether opening a file must end at the test's handler: a regular file (after links) of its
+// type, "*.tst", that is not started as a program. GIO takes any empty file for plain text,
+// whatever its name, and the test's desktop has no application for that.
+bool reachesTheHandler(const std::string& path) {
+    struct stat st {};
+    const std::string suffix = ".tst";
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+           path.size() > suffix.size() &&
+           path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+           !sys::isProgram(path);
+}
+
 }  // namespace
 
 extern std::string gTreeRoot;
@@ -85,7 +100,8 @@ TEST(RandomUse, StaysAliveAndConsistent) {
     });
     ASSERT_EQ(chdir((gTreeRoot + "/names").c_str()), 0);
     std::unique_ptr<TForm1> form = std::make_unique<TForm1>(nullptr);
-    std::multiset<std::string> opened;  // paths handed to the recording handler
+    std::multiset<std::string> opened;    // paths handed to the shell
+    std::multiset<std::string> expected;  // of those, the ones the handler must get
     const auto started = std::chrono::steady_clock::now();
 
     for (int step = 0; step < steps; ++step) {
@@ -156,8 +172,11 @@ TEST(RandomUse, StaysAliveAndConsistent) {
                     else
                         QTest::mouseClick(form->Button1, Qt::LeftButton);
                     const std::string path = files.FileName();  // what was opened
-                    if (!path.empty())
+                    if (!path.empty()) {
                         opened.insert(path);
+                        if (reachesTheHandler(path))
+                            expected.insert(path);
+                    }
                     break;
                 }
                 case 8: {
@@ -209,37 +228,42 @@ TEST(RandomUse, StaysAliveAndConsistent) {
     form->AllowClose();
     form.reset();
 
-    // Every file opened reached the handler with its exact bytes (files it cannot open, such as
-    // those of other types, are reported by the shell and never reach it). The handlers start on
-    // their own time, slowly on a loaded machine: wait until the log has stopped growing.
-    const auto readLog = [] {
-        std::vector<std::string> lines;
+    // Every regular ".tst" file opened reaches the handler, once per request, with its exact
+    // bytes; nothing else does (files of other types are reported by the shell). The handlers
+    // start on their own time, slowly on a loaded machine: wait until the expected ones are in.
+    const auto recorded = [] {
+        std::multiset<std::string> paths;
         std::ifstream log(gRecordLog);
-        for (std::string line; std::getline(log, line);) lines.push_back(line);
-        return lines;
+        for (std::string line; std::getline(log, line);) {
+            const std::string hex = line.substr(0, line.find(' '));
+            std::string path;
+            for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+                path.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+            paths.insert(path);
+        }
+        return paths;
     };
-    std::vector<std::string> lines = readLog();
-    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-         std::chrono::steady_clock::now() < deadline;) {
-        QTest::qWait(700);
-        std::vector<std::string> again = readLog();
-        const bool settled = again.size() == lines.size() && (opened.empty() || !again.empty());
-        lines = std::move(again);
-        if (settled)
-            break;
-    }
-    const std::size_t records = lines.size();
-    for (const std::string& line : lines) {
-        const std::string hex = line.substr(0, line.find(' '));
-        std::string path;
-        for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-            path.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-        EXPECT_TRUE(opened.count(path)) << "the handler got a path nobody opened: " << hex;
-    }
-    if (!opened.empty()) {
-        EXPECT_GT(records, 0u) << "no request reached the handler";
-    }
+    const auto containsAll = [](const std::multiset<std::string>& have,
+                                const std::multiset<std::string>& want) {
+        return std::includes(have.begin(), have.end(), want.begin(), want.end());
+    };
+    const auto missing = [&] {
+        const std::multiset<std::string> have = recorded();
+        std::string out;
+        std::vector<std::string> diff;
+        std::set_difference(expected.begin(), expected.end(), have.begin(), have.end(),
+                            std::back_inserter(diff));
+        for (const std::string& path : diff)
+            out += "\n  " + QByteArray::fromStdString(path).toPercentEncoding("/ ").toStdString();
+        return out;
+    };
+    EXPECT_TRUE(waitUntil([&] { return containsAll(recorded(), expected); }, 60000))
+        << "requests that never reached the handler:" << missing();
+    const std::multiset<std::string> records = recorded();
+    EXPECT_TRUE(containsAll(expected, records)) << "the handler got requests nobody made";
+    for (const std::string& path : records)
+        EXPECT_TRUE(opened.count(path)) << "the handler got a path nobody opened: " << path;
     std::printf(
         "random use: %zu open requests, %zu reached the handler, %zu message boxes answered\n",
-        opened.size(), records, boxes.seen().size());
+        opened.size(), records.size(), boxes.seen().size());
 }

@@ -15,6 +15,14 @@ struct SeenBox {
     bool applicationModal;
 };
 
+// Whether a message box is up.
+inline bool anyBoxVisible() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox*>(w) && w->isVisible())
+            return true;
+    return false;
+}
+
 class BoxAnswerer {
   public:
     // `answer` picks the button to click for each box; by default its default button.

@@ -93,9 +93,10 @@ inline bool becomeNobody() {
 }
 
 // Runs `body` in a child process as the unprivileged user "nobody" (root bypasses permission
-// checks, so access-denied cases need a real unprivileged process) and returns its exit status;
-// -1 when privileges cannot be dropped (not root to begin with: then the caller is unprivileged
-// already and runs the body itself).
+// checks, so access-denied cases need a real unprivileged process) and returns its exit status:
+// 100 when the child could not drop its privileges, 101 when it did not exit normally, -1 when
+// it could not be started. Not being root, the caller is unprivileged already: the body then
+// runs in this process and its result is returned.
 inline int runAsNobody(const std::function<int()>& body) {
     if (geteuid() != 0)
         return body();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,6 +14,14 @@
 #include "support/fixture.h"
 
 namespace {
+
+// The type the mount table gives the volume that holds a path; empty when there is none.
+std::string fsTypeOf(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return {};
+    return sys::fsTypeOfDevice(major(st.st_dev), minor(st.st_dev));
+}
 
 // A desktop: root and home on disk, a USB stick, an NFS and a CIFS share, the usual pseudo
 // file systems, and a mount point with a space.
@@ -166,6 +177,30 @@ TEST(Drives, AVolumeThatDoesNotPreserveCaseIsShownInLowerCase) {
     EXPECT_EQ(sys::driveText(d), "/media/OLD: [LABEL]");
 }
 
+TEST(Drives, CaseRulesByFileSystem) {
+    const struct {
+        unsigned long magic;
+        const char* type;
+        bool preservesCase;
+        bool caseSensitive;
+    } cases[] = {
+        {MSDOS_SUPER_MAGIC, "msdos", false, false},
+        {MSDOS_SUPER_MAGIC, "vfat", true, false},
+        {MSDOS_SUPER_MAGIC, "", true, false},  // not in the mount table: the common kind
+        {0x2011BAB0UL, "exfat", true, false},
+        {0x7366746EUL, "ntfs3", true, false},
+        {0xFE534D42UL, "cifs", true, false},
+        {EXT4_SUPER_MAGIC, "ext4", true, true},
+        {TMPFS_MAGIC, "tmpfs", true, true},
+        {EXT4_SUPER_MAGIC, "msdos", true, true},  // the name alone decides nothing
+    };
+    for (const auto& c : cases) {
+        const sys::CaseFlags flags = sys::caseFlagsFor(c.magic, c.type);
+        EXPECT_EQ(flags.preservesCase, c.preservesCase) << std::hex << c.magic << " " << c.type;
+        EXPECT_EQ(flags.caseSensitive, c.caseSensitive) << std::hex << c.magic << " " << c.type;
+    }
+}
+
 // Real volumes: needs root and a kernel that lets this process mount.
 class RealMounts : public ::testing::Test {
   protected:
@@ -222,6 +257,10 @@ TEST_F(RealMounts, ATmpfsIsARamDisk) {
     EXPECT_EQ(ram->type, sys::DriveType::RamDisk);
     EXPECT_EQ(sys::driveText(*ram), dir_ / "ram: []");
     EXPECT_EQ(drives[sys::driveOf(drives, dir_ / "ram/sub/deeper")].mountPoint, dir_ / "ram");
+    EXPECT_EQ(fsTypeOf(dir_ / "ram"), "tmpfs");
+    fixture::makeDir(dir_ / "ram/sub");
+    EXPECT_EQ(fsTypeOf(dir_ / "ram/sub"), "tmpfs");
+    EXPECT_EQ(fsTypeOf(dir_ / "ram/missing"), "");
 }
 
 TEST_F(RealMounts, ALabelledExt4ImageIsAFixedDriveWithItsLabel) {
@@ -234,6 +273,7 @@ TEST_F(RealMounts, ALabelledExt4ImageIsAFixedDriveWithItsLabel) {
     ASSERT_TRUE(ext);
     EXPECT_EQ(ext->type, sys::DriveType::Fixed);  // a loop device is not removable
     EXPECT_EQ(sys::driveText(*ext), dir_ / "ext: [Photos]");
+    EXPECT_EQ(fsTypeOf(dir_ / "ext"), "ext4");
     const auto flags = sys::caseFlagsOf(dir_ / "ext");
     EXPECT_TRUE(flags.caseSensitive);
     EXPECT_TRUE(flags.preservesCase);
@@ -252,7 +292,29 @@ TEST_F(RealMounts, AVfatImageIsCaseInsensitiveAndPreservesCase) {
     if (!fat->name.empty()) {
         EXPECT_EQ(fat->name, "STICK");
     }
+    EXPECT_EQ(fsTypeOf(dir_ / "fat"), "vfat");
     const auto flags = sys::caseFlagsOf(dir_ / "fat");
     EXPECT_FALSE(flags.caseSensitive);
     EXPECT_TRUE(flags.preservesCase);
+}
+
+// The same FAT image mounted as msdos: short names in one case, so the volume reports that it
+// does not preserve case, and its entry is lower case.
+TEST_F(RealMounts, AFatImageMountedAsMsdosDoesNotPreserveCase) {
+    if (!kernelHas("msdos"))
+        GTEST_SKIP() << "the kernel has no msdos file system";
+    if (!mountImage("Old Disk", "mkfs.vfat -n STICK", "msdos"))
+        GTEST_SKIP() << "no loop devices";
+    EXPECT_EQ(fsTypeOf(dir_ / "Old Disk"), "msdos");
+    const auto flags = sys::caseFlagsOf(dir_ / "Old Disk");
+    EXPECT_FALSE(flags.caseSensitive);
+    EXPECT_FALSE(flags.preservesCase);
+    const auto drives = sys::readDrives();
+    const sys::Drive* fat = find(drives, dir_ / "Old Disk");
+    ASSERT_TRUE(fat);
+    std::string lower = dir_ / "Old Disk";
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    EXPECT_EQ(sys::driveText(*fat), lower + (fat->name.empty() ? ": []" : ": [stick]"));
 }

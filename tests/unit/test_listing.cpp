@@ -186,6 +186,8 @@ TEST_F(FolderTest, PermissionsAreCheckedForReal) {
     chmod((d / "passable").c_str(), 0111);
     const std::string closed = d / "closed", passable = d / "passable";
     const int status = fixture::runAsNobody([&] {
+        if (chdir(d.path().c_str()) != 0)  // the list's folder is the process's folder
+            return 7;
         try {
             filelist::enterFolder(d.path(), closed);
             return 1;  // entered a folder without permission
@@ -193,7 +195,7 @@ TEST_F(FolderTest, PermissionsAreCheckedForReal) {
             if (std::string(e.what()) != "File access denied")
                 return 2;
         }
-        if (sys::currentFolder() != d.path() && chdir(d.path().c_str()) != 0)
+        if (sys::currentFolder() != d.path())  // the list's folder, entered before the failure
             return 3;
         // Entered, but the listing is refused: an empty list, no error.
         try {
@@ -206,5 +208,6 @@ TEST_F(FolderTest, PermissionsAreCheckedForReal) {
         }
         return 0;
     });
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, 0) << "1: entered; 2: wrong error; 3: left the list's folder; 4-6: the "
+                            "refused listing was not an empty list in the folder; 7: set-up";
 }

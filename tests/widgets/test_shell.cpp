@@ -11,6 +11,7 @@
 #include "form.h"
 #include "messagebox.h"
 #include "support/boxes.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST(ErrorBox, AnExceptionFromAHandlerIsShownOnceAndTheLoopGoesOn) {
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     EXPECT_EQ(form.clicks, 2);
     EXPECT_EQ(boxes.seen().size(), 2u);
-    QTRY_VERIFY(later);
+    EXPECT_TRUE(waitUntil([&] { return later; }));
     form.AllowClose();
 }
 

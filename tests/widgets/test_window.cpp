@@ -12,6 +12,7 @@
 #include "scaling.h"
 #include "support/boxes.h"
 #include "support/fixture.h"
+#include "support/wait.h"
 #include "widgets/world.h"
 
 namespace {
@@ -105,13 +106,17 @@ TEST_F(WindowTest, TheCloseQuestionHasNoOwnerAndNoKeepsEverything) {
     BoxAnswerer boxes([](const SeenBox&) { return QMessageBox::No; });
     form_->FileListBox1->SetItemIndex(1);
     form_->close();
-    QTRY_COMPARE(boxes.seen().size(), 1u);
+    ASSERT_TRUE(waitUntil([&] { return boxes.seen().size() == 1; }));
     EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Ты точно Этого хочешь?"));
     EXPECT_EQ(boxes.seen()[0].caption, QStringLiteral("Ты уже закончил?"));
     EXPECT_EQ(boxes.seen()[0].icon, QMessageBox::NoIcon);
     EXPECT_FALSE(boxes.seen()[0].applicationModal);  // the window stays usable meanwhile
-    QTest::qWait(50);
+    // The answer has been taken once the box is gone; whatever it set off comes before a marker
+    // posted after that.
+    ASSERT_TRUE(waitUntil([] { return !anyBoxVisible(); }));
+    ASSERT_TRUE(handlePostedEvents());
     EXPECT_TRUE(form_->isVisible());
+    EXPECT_EQ(boxes.seen().size(), 1u);  // asked once
     EXPECT_EQ(form_->FileListBox1->FileName(), dir_ + "/beta.txt");
     expectShowing(dir_);
 }
@@ -197,7 +202,7 @@ TEST_F(WindowTest, AFolderThatCannotBeEnteredIsReportedOnceAndNothingMoves) {
 
 TEST_F(WindowTest, DrivesAndTheFolderLastShownOnEach) {
     if (!world->mounted)
-        GTEST_SKIP() << "needs root to mount a second drive";
+        GTEST_SKIP() << world->unmountedBecause;
     BoxAnswerer boxes;
     TDriveComboBox& drives = *form_->DriveComboBox1;
     const auto indexOf = [&](const std::string& mp) {
@@ -217,10 +222,21 @@ TEST_F(WindowTest, DrivesAndTheFolderLastShownOnEach) {
     emit drives.activated(root);
     expectShowing(dir_);  // back where "/" was left
 
-    // Typing an entry's beginning in the selector goes to that drive.
+    // Typing an entry's beginning in the selector goes to that drive. On the way it enters each
+    // drive whose entry begins like the volume's, and other runs on this machine mount theirs
+    // under the same temporary folder: one of those may be gone by now, and reports itself.
     drives.setFocus();
     QTest::keyClicks(&drives, QString::fromStdString(world->volume));
     expectShowing(world->volume);
+    const std::string temp = std::filesystem::temp_directory_path().string() + "/";
+    std::size_t foreign = 0;
+    for (const auto& d : drives.Drives())
+        if (d.mountPoint != world->volume && d.mountPoint.rfind(temp, 0) == 0)
+            ++foreign;
+    EXPECT_LE(boxes.seen().size(), foreign);
+    for (const SeenBox& box : boxes.seen())
+        EXPECT_EQ(box.text.toStdString(), "I/O error 123.");  // unmounted meanwhile
+    boxes.clear();
     drives.setCurrentIndex(root);
     emit drives.activated(root);
     expectShowing(dir_);
@@ -234,12 +250,12 @@ TEST_F(WindowTest, DrivesAndTheFolderLastShownOnEach) {
     activateEntry(0);
     expectShowing("/");
     EXPECT_EQ(drives.Drive(), "/");
-    EXPECT_TRUE(boxes.seen().empty());
+    for (const SeenBox& box : boxes.seen()) ADD_FAILURE() << box.text.toStdString();
 }
 
 TEST_F(WindowTest, AnUnmountedDriveFailsEachTimeItIsChosenAndTheSelectorShowsIt) {
     if (!world->mounted)
-        GTEST_SKIP() << "needs root to mount a second drive";
+        GTEST_SKIP() << world->unmountedBecause;
     BoxAnswerer boxes;
     TDriveComboBox& drives = *form_->DriveComboBox1;
     int volume = -1;
@@ -249,6 +265,7 @@ TEST_F(WindowTest, AnUnmountedDriveFailsEachTimeItIsChosenAndTheSelectorShowsIt)
     ASSERT_GE(volume, 0);
     ASSERT_EQ(umount2(world->volume.c_str(), MNT_DETACH), 0);
     world->mounted = false;
+    world->unmountedBecause = "the second drive was unmounted by an earlier test";
 
     drives.setCurrentIndex(volume);
     emit drives.activated(volume);

@@ -4,13 +4,21 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 #include "support/fixture.h"
 
 struct World {
     World() {
         fixture::makeDir(root / "start");
         fixture::makeDir(volume);
-        if (geteuid() == 0 && mount("launch-test", volume.c_str(), "tmpfs", 0, "size=4m") == 0)
+        if (geteuid() != 0)
+            unmountedBecause = "needs root to mount a second drive";
+        else if (mount("launch-test", volume.c_str(), "tmpfs", 0, "size=4m") != 0)
+            unmountedBecause = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
+        else
             mounted = true;
         if (chdir((root / "start").c_str()) != 0)
             throw std::runtime_error("chdir");
@@ -24,6 +32,7 @@ struct World {
     fixture::TempDir root;
     std::string volume = root / "volume";
     bool mounted = false;
+    std::string unmountedBecause;  // why there is no second drive
 };
 
 extern World* world;

@@ -67,9 +67,7 @@ void TApplication::Run() {
     if (!mainForm_)
         return;
     if (startError_ != 0)
-        QTimer::singleShot(0, this, [this] {
-            ShowException(sys::errorText(startError_));
-        });
+        QTimer::singleShot(0, this, [this] { ShowException(sys::errorText(startError_)); });
     exec();
 }
 

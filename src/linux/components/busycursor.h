@@ -18,7 +18,6 @@ class BusyCursor {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         engaged_ = true;
     }
-    bool engaged() const { return engaged_; }
 
   private:
     bool engaged_ = false;

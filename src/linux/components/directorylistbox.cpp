@@ -95,10 +95,6 @@ void TDirectoryListBox::CreateWnd() {
     show(contents);
 }
 
-QString TDirectoryListBox::ItemText(std::size_t i) const {
-    return model_->text(i);
-}
-
 sys::FolderRead TDirectoryListBox::read(const sys::Path& folder, BusyCursor& busy) const {
     sys::ReadRequest request;
     request.files = fileList_ != nullptr;

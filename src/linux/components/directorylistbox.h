@@ -32,8 +32,6 @@ class TDirectoryListBox : public TCustomListBox {
     void Activate();
 
     const dirtree::Entries& Entries() const { return *entries_; }
-    // The text an entry is drawn with.
-    QString ItemText(std::size_t i) const;
     TFileListBox* FileList() const { return fileList_; }
     void SetDriveCombo(TDriveComboBox* combo) { driveCombo_ = combo; }
 

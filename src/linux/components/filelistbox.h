@@ -29,6 +29,7 @@ class TFileListBox : public TCustomListBox {
 
     std::size_t Count() const { return model_->names().size(); }
     std::string_view Item(std::size_t i) const { return model_->names()[i]; }
+    // The pattern(s) of the files listed ("*.*": every ordinary file).
     const std::string& Mask() const { return mask_; }
 
     void CreateWnd() override;

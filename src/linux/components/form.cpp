@@ -41,7 +41,7 @@ void TForm::applyWindowProperties() {
 
     // Scale the layout when the text height differs from the designed one.
     const int designed = storedInt(this, "TextHeight", 13);
-    const int measured = QFontMetrics(font).height();  // the cell height of "0"
+    const int measured = QFontMetrics(font).height();  // the font's line height
     QSize client(storedInt(this, "ClientWidth", width()),
                  storedInt(this, "ClientHeight", height()));
     if (core::needsScaling(measured, designed)) {

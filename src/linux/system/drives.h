@@ -37,7 +37,8 @@ struct Drive {
 };
 
 // "<mount point>: [<label>]", "<mount point>: <source>" for remote volumes, the mount point
-// alone for removable ones; lower-cased on volumes that do not preserve case.
+// alone for removable ones; lower-cased on msdos volumes, the one kind that does not preserve
+// case.
 std::string driveText(const Drive& drive);
 
 // The facts about a local mount that the mount table does not hold. Never used for remote
@@ -62,8 +63,15 @@ std::size_t driveOf(const std::vector<Drive>& drives, std::string_view folder);
 // The case rules of the volume that holds a folder, read by a worker (see folders.h). Where they
 // cannot be read, the usual Linux rule holds: case-sensitive and case-preserving.
 CaseFlags caseFlagsOf(const Path& folder);
-// The case rules of a kind of volume, by its statfs type.
-CaseFlags caseFlagsOfVolumeType(unsigned long long type);
+// The case rules of a file system, by its statfs magic number and, for the FAT family, whose
+// members share one number, its type in the mount table: msdos neither preserves case nor tells
+// it apart; vfat, exfat, ntfs, cifs and hfs+ preserve it and do not tell it apart; anything else
+// is case-sensitive.
+CaseFlags caseFlagsFor(unsigned long long magic, std::string_view fsType);
+// The file system type of the mount of a device, from the mount table (the last mount of it
+// counts, as in the table); empty when it is not mounted. Reading the table never waits on a
+// volume.
+std::string fsTypeOfDevice(unsigned major, unsigned minor);
 
 // The text of /proc/self/mountinfo (reading it never waits on a volume).
 std::string readMountTable();

@@ -327,15 +327,26 @@ CaseFlags caseFlagsOf(const Path& folder) {
     }
 }
 
-CaseFlags caseFlagsOfVolumeType(unsigned long long type) {
-    switch (type) {
-        case MSDOS_SUPER_MAGIC:  // vfat
-        case 0x2011BAB0ULL:      // exfat
-        case 0x5346544EULL:      // ntfs
-        case 0x7366746EULL:      // ntfs3
-        case 0xFF534D42ULL:      // cifs
-        case 0xFE534D42ULL:      // smb2/3
-        case 0x482BULL:          // hfs+
+std::string fsTypeOfDevice(unsigned major, unsigned minor) {
+    std::string type;
+    for (const MountEntry& m : parseMountInfo(readMountTable()))
+        if (m.major == major && m.minor == minor)
+            type = m.fsType;  // of several mounts of one volume the last counts, like the table
+    return type;
+}
+
+CaseFlags caseFlagsFor(unsigned long long magic, std::string_view fsType) {
+    switch (magic) {
+        case MSDOS_SUPER_MAGIC:     // vfat and msdos share it
+            if (fsType == "msdos")  // 8.3 names in one case only
+                return CaseFlags{false, false};
+            return CaseFlags{true, false};
+        case 0x2011BAB0ULL:  // exfat
+        case 0x5346544EULL:  // ntfs
+        case 0x7366746EULL:  // ntfs3
+        case 0xFF534D42ULL:  // cifs
+        case 0xFE534D42ULL:  // smb2/3
+        case 0x482BULL:      // hfs+
             return CaseFlags{true, false};
         default:
             return {};

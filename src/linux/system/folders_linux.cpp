@@ -1,10 +1,12 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,8 +26,8 @@
 #include <set>
 #include <vector>
 
-#include "core/filerules.h"
 #include "collation.h"
+#include "core/filerules.h"
 #include "descriptors.h"
 #include "drives.h"
 #include "errors.h"
@@ -42,6 +44,7 @@ constexpr int kBusyAfterMs = 100;
 constexpr char kFile = 'F';
 constexpr char kFolder = 'D';
 constexpr char kVolumeType = 'T';  // statfs f_type, in decimal
+constexpr char kDevice = 'V';      // the folder's st_dev, in decimal
 constexpr char kEntered = 'N';     // the process's current folder has changed
 constexpr char kPath = 'P';        // the folder read back
 constexpr char kExists = 'X';      // "1" or "0"
@@ -161,6 +164,9 @@ void work(Out& out, const char* path, unsigned char job) {
         struct statfs fs {};
         if (fstatfs(dirfd, &fs) == 0)
             out.putNumber(kVolumeType, static_cast<unsigned long long>(fs.f_type));
+        struct stat st {};
+        if (fstat(dirfd, &st) == 0)
+            out.putNumber(kDevice, static_cast<unsigned long long>(st.st_dev));
     }
     if (readable && (job & (kFiles | kFolders)))
         listInWorker(out, dirfd, job);
@@ -218,6 +224,7 @@ struct Reply {
     bool allFiles = true;
     std::string partial;
     int error = 0;
+    unsigned long long volumeType = 0;
     bool entered = false;
     bool done = false;
     bool exists = false;
@@ -237,9 +244,18 @@ struct Reply {
                     read->folders.add(text);
                 return;
             case kVolumeType:
+                volumeType = std::strtoull(std::string(text).c_str(), nullptr, 10);
                 if (read)
-                    read->caseFlags = caseFlagsOfVolumeType(
-                        std::strtoull(std::string(text).c_str(), nullptr, 10));
+                    read->caseFlags = caseFlagsFor(volumeType, {});
+                return;
+            case kDevice:
+                // The FAT family shares one type; only the mount table tells msdos from vfat.
+                if (read && volumeType == MSDOS_SUPER_MAGIC) {
+                    const auto dev =
+                        static_cast<dev_t>(std::strtoull(std::string(text).c_str(), nullptr, 10));
+                    read->caseFlags =
+                        caseFlagsFor(volumeType, fsTypeOfDevice(major(dev), minor(dev)));
+                }
                 return;
             case kEntered:
                 entered = true;
