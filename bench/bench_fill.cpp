@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Filling the file list the way a change of folder does (one read in the worker, the sort, the
 // model), for folders of 10,000, 100,000 and 1,000,000 files made for the run, beside `ls -1` on
 // the same folder (which sorts by the locale's collation too); the memory the list keeps beyond

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Changing to a folder of 100,000 subfolders the way the folder list does (one read in the
 // worker for both lists, the sort) beside `ls -1` in the same folder, and building the volume
 // list from a 2,000-line mount table.

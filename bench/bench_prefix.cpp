@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Typing in the file list at a million files: the time from a keystroke to the end of the
 // repaint that shows its selection, on the real TFileListBox over a folder made for the run.
 #include <unistd.h>

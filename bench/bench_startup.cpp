@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time from process start to the window fully drawn, for the launcher and for a minimal Qt
 // window that draws a list of text, in alternating rounds on the same display. "Fully drawn" is
 // watched with the X Damage extension on the program's own window: the moment 99.5% of its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small timing helpers for the benchmarks: folders made for the run, medians, and the time of a
 // shell command run beside the code measured.
 #pragma once

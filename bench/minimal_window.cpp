@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardstick for start-up: the smallest Qt Widgets program that shows a window drawing a list
 // of text, as large as the launcher's window.
 #include <QApplication>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-building the Windows x86-64 program on Debian with MinGW-w64 (posix thread model, which
 # has std::mutex and std::thread), linked statically so that launch.exe needs no extra DLLs.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How names are drawn, on arbitrary bytes: the drawn text holds nothing that breaks or reorders
 // a line, and the bytes can be read back from it, so two different names never look alike.
 #include <cstddef>

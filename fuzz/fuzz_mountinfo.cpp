@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mount-table parser and the drive list built from it, on arbitrary text.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The prefix search on arbitrary entries (any bytes) and keystrokes, both variants.
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the row glyphs of the drive selector (16x11) and of the folder list (16x15) as XPM text,
 in the 16 colours of the VGA palette. The colour of a glyph's bottom-left pixel is drawn as
 transparent, so every glyph leaves that corner to the background colour ".".

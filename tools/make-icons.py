@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the program's icons. Run from the repository root to regenerate them.
 
 - The two 32x32, 16-colour icons as XPM text, built into the program: the window's flask and the

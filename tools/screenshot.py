@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Takes the README's screenshot: the launcher browsing a real folder, under a private Xvfb.
 
 Usage: tools/screenshot.py <built launcher> <output.png>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed figures of the Windows program, measured under the same system in the same run:
 //   bench_windows startup <launch.exe> <minimal.exe> [runs]
 //       time from starting a program to its window being visible, launch.exe beside a minimal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The smallest Win32 program with a window: the yardstick for launch.exe's start-up.
 #include <windows.h>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # GoogleTest for the MinGW-w64 build: Debian ships its sources (libgtest-dev), not a Windows
 # build, so they are built here once, with the project's warnings off.
 if(NOT TARGET gtest)

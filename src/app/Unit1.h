@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The launcher window: drive selector, folder list, file list and the "Run" button.
 #pragma once
 

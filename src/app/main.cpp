@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's main block: create the application's window and run the loop.
 #include "Unit1.h"
 #include "application.h"

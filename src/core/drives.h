@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text of a drive selector's entry.
 #pragma once
 

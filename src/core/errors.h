@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of failed file-system operations, kept by meaning; each platform maps its own
 // error codes to a meaning.
 #pragma once

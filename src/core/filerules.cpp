@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "filerules.h"
 
 #include "text.h"

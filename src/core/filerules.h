@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the file list lists.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entries of the folder list: the path from the volume's root down to the current folder,
 // then the current folder's subfolders; for Posix paths ("/a/b") and Windows paths ("C:\A\B",
 // "\\server\share\A").

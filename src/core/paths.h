@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paths of both platforms, kept as their bytes (UTF-8 on Windows): Posix paths below "/", and
 // Windows paths with a drive part ("C:") or in network form ("\\server\share").
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "prefixsearch.h"
 
 namespace core {

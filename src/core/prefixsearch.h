@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Selecting an entry of a list by typing the beginning of its text. Entry texts are UTF-8,
 // typed characters UTF-32 code points; case is folded by the platform's rules.
 #pragma once

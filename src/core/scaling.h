@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout rule of a stored form: places are scaled by the measured text height over the
 // designed one; a rectangle's right and bottom edges are scaled and its size taken from them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text in the core: UTF-8 strings, decoded to UTF-32 code points where case is compared. The
 // rules of case and order come from the platform through TextRules.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts the application derives: its title, and the text of an error box.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows program launch.exe: the one program of src/app on the Win32 components (included
 # by the components' CMakeLists.txt), and the Windows tests.
 enable_language(RC)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Case rules for the core's tests, the same on every platform: ASCII, the Latin-1 letters and
 // the Russian alphabet.
 #pragma once

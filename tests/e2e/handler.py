@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A recording handler for the tests that open files: the test's own XDG data and config folders
 hold a desktop entry for a MIME type of its own ("*.tst") and make it the default, so the real GIO
 lookup finds it; the handler writes its arguments and working folder to a log."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Drives the real built launcher under a private virtual display with a window manager.
 
 Each test file gets its own Xvfb and openbox, so the files can run side by side. Keys and clicks

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """A stand-in application: appends its arguments and working folder, as hex bytes, to $RECORD_LOG."""
 import os
 import sys

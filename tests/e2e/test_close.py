@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The close question: its texts, that only Yes or No answer it, and that it has no owner."""
 import unittest
 

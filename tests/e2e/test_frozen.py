@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The real program on volumes that stop answering (a FUSE volume of the test's own that looks
 like a network share), on a start folder that is gone, and with its file descriptors run out."""
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The real program on folders a stranger's disk can hold: names of any bytes, a folder the user
 may not enter, a folder deleted while on show, and a volume unmounted while it is listed."""
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Opening the selected file for real: the GIO lookup of the default application through a test
 handler of our own, programs run directly, and the shell's own message when nothing can open it."""
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Seeded random use of the real program under Xvfb, on a hostile tree, as the user "nobody":
 clicks, double-clicks and keys across the four controls and the message boxes, with opened
 files going to a recording handler. After every step: the process is alive (or ended with code

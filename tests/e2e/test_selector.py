@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The drive selector's arrow steps on the real program: each step enters that volume, one that
 cannot be entered is reported and passed, with the drop-down closed and open."""
 import os

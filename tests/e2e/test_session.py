@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The end of the desktop session, with a real X session manager (xsm): the close question is
 asked, No holds the shutdown up, Yes lets it go on and the program ends with code 0.
 

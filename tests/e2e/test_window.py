@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The real window: caption, fixed size, colour, the title, the close question and exit code."""
 import os
 import shutil

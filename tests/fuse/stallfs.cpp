@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A tiny read-only FUSE file system for the tests of volumes that answer slowly or not at all.
 //
 //   stallfs MOUNTPOINT [--delay-ms=N] [--dead-flag=PATH] [FUSE options...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds the hostile tree and a recording handler for ".tst" files, then, as root, drops to the
 // unprivileged user "nobody", so that permissions hold for real, and runs the random test.
 #include <grp.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Seeded random use of the real window on a hostile folder tree: clicks, double-clicks and keys
 // across the four controls and the message boxes, with opened files going to a recording
 // handler. After every step the program must be alive and consistent: the folder on show is the

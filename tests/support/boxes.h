@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Answers the message boxes that a test's actions open, and records what they said.
 #pragma once
 

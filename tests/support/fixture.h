@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real temporary folders and files for the tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A folder tree like the ones a stranger's disk or stick can hold.
 #pragma once
 

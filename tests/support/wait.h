@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waiting for something to come true while the event loop runs, with a deadline. Returns whether
 // it came true, so that a test checks the answer with ASSERT_TRUE / EXPECT_TRUE; a timeout then
 // fails the test instead of returning from it silently.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How names are drawn: on one line, in their order, and never like another name.
 #include <gtest/gtest.h>
 

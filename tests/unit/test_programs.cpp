@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the shell starts as a program and what it opens as a document, on real files: only a
 // regular file that this user may execute where it lies, and whose first bytes say how it runs
 // (an ELF header, or "#!"), is started; everything else goes to the application for its type.

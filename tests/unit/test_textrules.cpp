@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The core's text decisions with this system's own rules of case (the user locale's, via Qt).
 #include <gtest/gtest.h>
 

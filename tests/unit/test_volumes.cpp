@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Folder calls on a FUSE volume that answers slowly or not at all (the test's own file system,
 // mounted like a network share): a deadline instead of a freeze, and one stuck worker at most.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's tests run in-process on the offscreen platform, in a folder of their own. As
 // root, a tmpfs is mounted first, so that the drive table (read once per process) holds a
 // second drive to walk to.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder list draws its entries as stored, except on a volume that does not preserve case,
 // where every entry is drawn in lower case. On real images, loop-mounted as root.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the user sees: the glyphs, the focus, the language of the boxes, their width, and what
 // assistive tools are told.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folders and the second drive the window's tests walk through.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the windows of other processes for the end-to-end tests, as JSON on standard output:
 //   probe dump                       every top-level window with its child controls, their
 //                                    texts, list entries and selection, and the focus

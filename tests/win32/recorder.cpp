@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stands in for the application associated with a test file type: appends its command line
 // and working folder, one line each, to the file named by LAUNCH_RECORD, then ends.
 #include <windows.h>

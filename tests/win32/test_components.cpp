@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 components in-process on real folders: a form built from a definition, handlers
 // bound by name, and the chained browsing controls.
 #include <windows.h>

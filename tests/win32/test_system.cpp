@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 system layer on real folders of the Wine prefix.
 #include <windows.h>
 #undef MessageBox

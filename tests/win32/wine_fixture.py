@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The Wine world the Windows tests run in: a private X display with openbox, a Wine prefix
 made once, and its wineserver kept running. Wine's background processes (the wineserver, the
 services, the desktop process) inherit the descriptors of whoever starts them first, so they are

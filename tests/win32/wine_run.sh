@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs a Windows test program under Wine, in a Wine world of wine_fixture.py: the one named by
 # LAUNCH_WINE_STATE when it is set, else a private one made for this run and removed after it.
 here=$(dirname "$0")

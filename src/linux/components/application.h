@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object: title, the forms it owns, the message loop and the reporting of
 // errors that escape the handling of a message.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The busy pointer, shown while a long fill runs and always put back when it ends.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A push button that is neither default nor cancel button: Enter presses it only when it has
 // the focus, and the arrow keys move the focus on to the neighbouring components.
 #pragma once

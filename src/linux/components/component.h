@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The roots of the component classes, and the event types that a form binds by name.
 #pragma once
 

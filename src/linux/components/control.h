@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the form asks of each of its components while it is being built.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the application takes from the desktop it runs on: the user's language for the texts of
 // Qt and of the program's own, and the roles and names that assistive tools read.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder list: the path from "/" to the current folder and the current folder's
 // subfolders. Activating an entry enters its folder, re-points the linked file list, and
 // switches the drive selector when the folder lies on another drive.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dirtree.h"
 
 #include "collation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entries of the folder list on Linux: the path from "/" down to the current folder, then
 // the current folder's subfolders (the rules are the core's).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drive selector: one entry per drive, built once when its window is created. Picking an
 // entry enters that drive in the linked folder list: a click or Enter in the drop-down, typing,
 // and every step of the arrow keys, with the drop-down closed or open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry point on Qt: the platform's start-up, then the program's main block.
 #include <QMessageBox>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the file list decides, apart from its widget.
 #pragma once
 

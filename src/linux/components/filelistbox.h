@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list of the ordinary files of one folder. Whenever it changes folder the process's
 // current folder changes with it, so the two are always the same.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the two list components share: single selection, typing to select by prefix, rows drawn
 // by a plain delegate, and a click on empty space that leaves the selection alone.
 #pragma once

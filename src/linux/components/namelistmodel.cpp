@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "namelistmodel.h"
 
 #include "path.h"

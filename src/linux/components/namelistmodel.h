@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A list model over a table of names, drawn decoded.
 #pragma once
 

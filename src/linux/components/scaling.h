@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout rule of a stored form on Qt's rectangles (the rule itself is in the core).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "showmessage.h"
 
 #include <QMessageBox>

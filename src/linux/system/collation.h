@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Alphabetical order of names by the user locale's collation.
 #pragma once
 

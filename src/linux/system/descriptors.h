@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small reserve of file descriptors, held for the moment the process runs out of them.
 // Drawing a window, starting a program and the library's own wake-up pipes all need a few
 // descriptors; without them the error box comes up blank or the program aborts. When an

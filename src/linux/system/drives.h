@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives: the mounted volumes that a person browses, read from the kernel's mount table.
 #pragma once
 

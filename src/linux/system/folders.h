@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process's current folder and folder listings.
 //
 // Every call that can wait on a volume (entering a folder, reading it, its case rules) runs in a

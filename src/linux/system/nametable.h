@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A compact list of names: all bytes in one buffer, each name ended by a NUL, and one offset per
 // name. A folder of a million files costs the names plus five bytes each. Both buffers grow with
 // realloc, which moves large blocks by remapping them rather than copying, so filling the table

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paths and file names are kept as their exact bytes; they are decoded only to be drawn.
 #pragma once
 

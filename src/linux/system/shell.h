@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shell's open request: run a program, or open a document with its default application.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user locale's rules of case and order, for the core.
 #pragma once
 

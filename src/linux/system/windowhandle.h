@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The handle of a window, as the program passes it to the system layer: a widget on Qt.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object: its hidden own window with the taskbar button, the forms it owns,
 // the guarded message loop and the reporting of errors that escape the handling of a message.
 #pragma once

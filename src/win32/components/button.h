@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The push button.
 #pragma once
 

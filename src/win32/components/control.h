@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The base of the form's controls: a place on the form, a window, and the form's messages that
 // concern it (its notifications, drawing and measuring of its rows).
 #pragma once

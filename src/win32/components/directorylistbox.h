@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder list: the path from the drive (or share) root down to the current folder, then
 // its subfolders. Activating an entry enters that folder and re-points the linked file list.
 #pragma once

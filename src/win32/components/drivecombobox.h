@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drive selector: one entry per drive, built when its window is created. Choosing a drive
 // makes the linked folder list enter it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A top-level window built from a stored definition: its properties, its controls in tab
 // order, the binding of event handlers by name, and the close query.
 #pragma once

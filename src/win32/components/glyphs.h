@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The glyphs of the drive selector (16 by 11) and the folder list (16 by 15), 16 colours.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain message dialog.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // windows.h for the component layer's own sources (never included by a header).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform entry: the application object, then the program's main block. An error that
 // escapes it (the window could not be built) gets the last-resort report and exit code 1.
 #include <exception>

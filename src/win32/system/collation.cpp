@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "collation.h"
 
 #include <windows.h>

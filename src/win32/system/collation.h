@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Alphabetical order and case folding by the user locale's rules.
 #pragma once
 

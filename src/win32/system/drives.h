@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drive letters, their types, volume labels, case rules and network connection names.
 #pragma once
 

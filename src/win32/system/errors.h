@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error a failed file-system operation raises, and its text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process's current folder, the current folder of each drive, and folder listings.
 #pragma once
 

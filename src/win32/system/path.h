@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows paths as UTF-8 text: "C:\\Docs", "\\\\server\\share\\Docs".
 #pragma once
 

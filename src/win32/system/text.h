@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8 <-> UTF-16 at the boundary of the Windows interfaces. Texts and paths are UTF-8
 // std::string everywhere else.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Turns a Designer form file (.ui) into the form's data for the Win32 components: a header
 ui_<Name>.h with the same class, fields and setupUi() as uic generates, which creates each
 control owned by the form, gives it its name, place and stored settings, and records the

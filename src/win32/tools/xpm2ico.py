@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Turns a 32x32 XPM picture of at most 16 colours into a Windows icon file (.ico) of 16
 colours (4 bits per pixel, the picture's own palette), the "None" colour transparent.
 

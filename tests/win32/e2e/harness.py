@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Drives the real launch.exe under Wine, in the world wine_fixture.py made (display, prefix,
 wineserver). Keys and clicks go through xdotool; what the program shows is read from outside by
 probe.exe (window texts, list entries, selection, focus, open boxes); what it opened is written

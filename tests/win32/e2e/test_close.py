@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The close question, and the end of the Windows logon (WM_QUERYENDSESSION, WM_ENDSESSION)."""
 import subprocess
 import unittest

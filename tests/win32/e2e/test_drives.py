@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Drive letters made for the test in the prefix (a link in dosdevices, the type under
 HKLM\\Software\\Wine\\Drives, a .windows-label file for the label, the wineserver restarted), and
 what the drive selector and the folder list do with them."""

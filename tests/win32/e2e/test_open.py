@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Opening the selected file through the shell: Run and a double-click start the application
 associated with the file's type (the recorder, registered for a test extension in Wine's
 registry); with nothing selected the program says so."""

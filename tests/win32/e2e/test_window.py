@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The window of launch.exe under Wine: its frame, caption, owner, controls, the listing of the
 folder it was started in, and the keyboard focus."""
 import os
