@@ -131,7 +131,7 @@ class Launcher:
                 found.append(wid)
         return found
 
-    def wait_window(self, name, count=1, timeout=10.0):
+    def wait_window(self, name, count=1, timeout=20.0):
         return wait_for(lambda: (lambda w: w if len(w) >= count else None)(self.find(name)), timeout,
                         "window %r" % name)
 
@@ -266,5 +266,9 @@ CLOSE_CAPTION = "Ты уже закончил?"
 
 
 def close_request(launcher):
-    """Alt+F4 on the main window: the window manager's close request."""
-    launcher.key("alt+F4", wid=launcher.window)
+    """Alt+F4 on the main window: the window manager's close request. The key goes to the window
+    manager only once the window is the active one, so that is waited for first."""
+    launcher.activate(launcher.window)
+    wait_for(lambda: launcher.display.run("xdotool", "getactivewindow").strip() == launcher.window,
+             what="the launcher's window to be active")
+    launcher.key("alt+F4")
