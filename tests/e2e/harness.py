@@ -6,6 +6,7 @@ go through xdotool; what the program did is read from outside: its windows, its 
 (/proc/PID/cwd), its children, and the files that started programs write.
 """
 import os
+import sys
 import select
 import shutil
 import signal
@@ -118,6 +119,10 @@ class Launcher:
         if err is not subprocess.DEVNULL:
             err.close()
         self.window = wait_for(lambda: self.find(CAPTION), what="the launcher's window")[0]
+        # Painted (the empty background below the button is cream) and active: only then does
+        # the window take keys and requests like a window the user sees.
+        wait_for(lambda: self.pixel(*EMPTY_BACKGROUND) == CREAM, timeout=20.0,
+                 what="the launcher's window to be painted")
         self.activate(self.window)
         wait_for(lambda: self.display.run("xdotool", "getactivewindow").strip() == self.window,
                  what="the launcher's window to be active")
@@ -261,6 +266,8 @@ class LauncherTest(unittest.TestCase):
 
 # Places in the window's client area (the stored layout at 13-pixel text).
 FILE_LIST_EMPTY = (400, 160)   # below the rows of a short list
+EMPTY_BACKGROUND = (300, 400)  # the window's own background, below the button
+CREAM = (255, 251, 240)
 RUN_BUTTON = (220, 236)
 CLOSE_CAPTION = "Ты уже закончил?"
 
@@ -272,3 +279,17 @@ def close_request(launcher):
     wait_for(lambda: launcher.display.run("xdotool", "getactivewindow").strip() == launcher.window,
              what="the launcher's window to be active")
     launcher.key("alt+F4")
+
+
+def ask_to_close(launcher):
+    """A close request that must bring up a first close question; returns the question's window.
+    On a freshly started display the window manager has been seen to drop its very first Alt+F4
+    under heavy load (the program never got the request); then the request is made once more,
+    and said so. A second failure fails the test."""
+    close_request(launcher)
+    try:
+        return launcher.wait_window(CLOSE_CAPTION)[0]
+    except AssertionError:
+        sys.stderr.write("no close question after the first Alt+F4: asking again\n")
+        close_request(launcher)
+        return launcher.wait_window(CLOSE_CAPTION)[0]

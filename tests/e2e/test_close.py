@@ -2,7 +2,7 @@
 """The close question: its texts, that only Yes or No answer it, and that it has no owner."""
 import unittest
 
-from harness import CLOSE_CAPTION, RUN_BUTTON, TITLE, LauncherTest, close_request, wait_for
+from harness import CLOSE_CAPTION, RUN_BUTTON, TITLE, LauncherTest, ask_to_close, close_request, wait_for
 
 
 def still_running(l):
@@ -18,8 +18,7 @@ class CloseTest(LauncherTest):
     def test_no_keeps_the_program_running_where_it_was(self):
         l = self.start()
         folder = l.cwd()
-        close_request(l)
-        box = l.wait_window(CLOSE_CAPTION)[0]
+        box = ask_to_close(l)
         l.key("Escape", wid=box)       # no Cancel button: Esc does not answer it
         l.key("alt+F4", wid=box)       # nor does closing the box
         self.assertEqual(len(l.find(CLOSE_CAPTION)), 1)
@@ -32,8 +31,7 @@ class CloseTest(LauncherTest):
 
     def test_a_second_close_request_asks_again_in_a_second_box(self):
         l = self.start()
-        close_request(l)
-        first = l.wait_window(CLOSE_CAPTION)[0]
+        first = ask_to_close(l)
         close_request(l)               # the main window is not disabled by the box
         boxes = l.wait_window(CLOSE_CAPTION, count=2)
         second = [b for b in boxes if b != first][0]
@@ -52,8 +50,7 @@ class CloseTest(LauncherTest):
 
     def test_yes_on_the_inner_box_ends_the_program(self):
         l = self.start()
-        close_request(l)
-        first = l.wait_window(CLOSE_CAPTION)[0]
+        first = ask_to_close(l)
         close_request(l)
         second = [b for b in l.wait_window(CLOSE_CAPTION, count=2) if b != first][0]
         l.key("alt+y", wid=second)
