@@ -215,11 +215,16 @@ TEST(RandomUse, StaysAliveAndConsistent) {
         if (!form->isVisible())
             continue;
         // The folder on show is the process's folder. Its path may have gone stale only when the
-        // folder itself was renamed or deleted underneath (the process stays in it, by identity).
+        // folder itself was renamed or deleted underneath (the process stays in it, by identity):
+        // this run's own doomed folders, or a folder of another run on this machine (a volume it
+        // mounted, say) that the drive selector led into and that has gone since.
         const std::string shown = form->DirectoryListBox1->Directory();
         ASSERT_EQ(form->FileListBox1->Directory(), shown);
+        std::error_code gone;
         const bool movedUnderneath =
-            shown.rfind(gTreeRoot + "/doomed", 0) == 0 || shown.rfind(gTreeRoot + "/moved", 0) == 0;
+            shown.rfind(gTreeRoot + "/doomed", 0) == 0 ||
+            shown.rfind(gTreeRoot + "/moved", 0) == 0 ||
+            (shown.rfind(gTreeRoot, 0) != 0 && !std::filesystem::exists(shown, gone));
         if (!movedUnderneath) {
             ASSERT_EQ(shown, processFolder());
         }
