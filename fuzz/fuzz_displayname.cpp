@@ -5,27 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/text.h"
 #include "path.h"
 
 namespace {
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 unsigned hexAt(const std::u32string& s, std::size_t i, std::size_t digits) {
     unsigned v = 0;
@@ -57,7 +40,7 @@ std::string readBack(const std::u32string& s) {
             out += static_cast<char>(hexAt(s, i + 2, 2));
             i += 4;
         } else if (c == U'\\' && i + 1 < s.size() && s[i + 1] == U'u' && isHex(s, i + 2, 4)) {
-            appendUtf8(out, hexAt(s, i + 2, 4));
+            core::appendUtf8(out, hexAt(s, i + 2, 4));
             i += 6;
         } else if (c >= 0x2400 && c < 0x2420) {
             out += static_cast<char>(c - 0x2400);
@@ -66,7 +49,7 @@ std::string readBack(const std::u32string& s) {
             out += '\x7f';
             ++i;
         } else {
-            appendUtf8(out, c);
+            core::appendUtf8(out, c);
             ++i;
         }
     }

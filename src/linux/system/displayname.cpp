@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "path.h"
 
+#include "core/text.h"
+
 namespace sys {
 
 namespace {
@@ -12,36 +14,15 @@ struct Unit {
     bool invalid = false;
 };
 
-// Decodes the strict UTF-8 sequence at `i`: no overlong forms, no surrogates, nothing above
-// U+10FFFF. Anything else is one invalid byte.
+// The unit at `i`: a strict UTF-8 sequence (no overlong forms, no surrogates, nothing above
+// U+10FFFF), else one invalid byte. A replacement mark spelled out in the name takes three bytes.
 Unit unitAt(std::string_view s, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char b = byte(i);
-    if (b < 0x80)
-        return {b, 1, false};
-    std::size_t n = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-        n = 2, cp = b & 0x1Fu, min = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        n = 3, cp = b & 0x0Fu, min = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        n = 4, cp = b & 0x07u, min = 0x10000;
-    } else {
-        return {b, 1, true};
-    }
-    if (i + n > s.size())
-        return {b, 1, true};
-    for (std::size_t k = 1; k < n; ++k) {
-        const unsigned char c = byte(i + k);
-        if ((c & 0xC0u) != 0x80u)
-            return {b, 1, true};
-        cp = (cp << 6) | (c & 0x3Fu);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return {b, 1, true};
-    return {cp, n, false};
+    std::size_t next = i;
+    const char32_t c = core::decodeUtf8(s, next);
+    const std::size_t length = next - i;
+    if (c == core::kReplacement && length == 1)
+        return {static_cast<unsigned char>(s[i]), 1, true};
+    return {c, length, false};
 }
 
 bool isBidiControl(char32_t c) {
