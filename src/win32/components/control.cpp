@@ -41,6 +41,16 @@ TForm* TControl::Form() const {
     return dynamic_cast<TForm*>(Owner());
 }
 
+int TControl::FontCellHeight() const {
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(dc, static_cast<HFONT>(Form()->Font()));
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    return static_cast<int>(metrics.tmHeight);
+}
+
 void TControl::SetBounds(int left, int top, int width, int height) {
     left_ = left;
     top_ = top;

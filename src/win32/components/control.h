@@ -26,6 +26,8 @@ class TControl : public TComponent {
 
     sys::WindowHandle Handle() const { return handle_; }
     TForm* Form() const;
+    // The height of a character cell in the form's font, in pixels.
+    int FontCellHeight() const;
 
     // Binds a stored event ("OnClick") to a handler; raises when the control has no such event.
     virtual void SetEvent(const std::string& event, TNotifyEvent handler);

@@ -103,14 +103,7 @@ void TDirectoryListBox::CreateWnd(int id) {
 
 void TDirectoryListBox::MeasureItem(void* data) {
     auto* measure = static_cast<MEASUREITEMSTRUCT*>(data);
-    const HDC dc = GetDC(nullptr);
-    const HGDIOBJ previous = SelectObject(dc, static_cast<HFONT>(Form()->Font()));
-    TEXTMETRICW metrics = {};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, previous);
-    ReleaseDC(nullptr, dc);
-    measure->itemHeight =
-        static_cast<UINT>(std::max<LONG>(metrics.tmHeight, glyphs::kFolderHeight + 1));
+    measure->itemHeight = static_cast<UINT>(std::max(FontCellHeight(), glyphs::kFolderHeight + 1));
 }
 
 void TDirectoryListBox::rebuild() {

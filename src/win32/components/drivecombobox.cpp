@@ -43,13 +43,7 @@ void TDriveComboBox::CreateWnd(int id) {
 
 void TDriveComboBox::MeasureItem(void* data) {
     auto* measure = static_cast<MEASUREITEMSTRUCT*>(data);
-    const HDC dc = GetDC(nullptr);
-    const HGDIOBJ previous = SelectObject(dc, static_cast<HFONT>(Form()->Font()));
-    TEXTMETRICW metrics = {};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, previous);
-    ReleaseDC(nullptr, dc);
-    measure->itemHeight = static_cast<UINT>(std::max<LONG>(metrics.tmHeight, glyphs::kDriveHeight));
+    measure->itemHeight = static_cast<UINT>(std::max(FontCellHeight(), glyphs::kDriveHeight));
 }
 
 void TDriveComboBox::SetDrive(std::optional<char> letter) {
