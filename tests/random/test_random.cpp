@@ -7,6 +7,8 @@
 #include <dirent.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QListView>
@@ -57,6 +59,24 @@ std::vector<int> zombieChildren() {
             found.push_back(std::atoi(e->d_name));
     }
     return found;
+}
+
+// Whether the process's current folder lies on a volume that is no longer mounted: another run
+// on this machine lazily unmounted a volume the drive selector led into. The process stays in the
+// detached folder, which no longer has a path, while the mount point's path names the folder
+// underneath.
+bool currentFolderUnmounted() {
+    struct stat here {};
+    if (stat(".", &here) != 0)
+        return false;
+    std::ifstream mountinfo("/proc/self/mountinfo");
+    for (std::string line; std::getline(mountinfo, line);) {
+        unsigned major = 0, minor = 0;
+        if (std::sscanf(line.c_str(), "%*d %*d %u:%u", &major, &minor) == 2 &&
+            makedev(major, minor) == here.st_dev)
+            return false;
+    }
+    return true;
 }
 
 long residentMiB() {
@@ -215,16 +235,17 @@ TEST(RandomUse, StaysAliveAndConsistent) {
         if (!form->isVisible())
             continue;
         // The folder on show is the process's folder. Its path may have gone stale only when the
-        // folder itself was renamed or deleted underneath (the process stays in it, by identity):
-        // this run's own doomed folders, or a folder of another run on this machine (a volume it
-        // mounted, say) that the drive selector led into and that has gone since.
+        // folder itself was renamed, deleted or unmounted underneath (the process stays in it, by
+        // identity): this run's own doomed folders, or a folder of another run on this machine (a
+        // volume it mounted, say) that the drive selector led into and that has gone since.
         const std::string shown = form->DirectoryListBox1->Directory();
         ASSERT_EQ(form->FileListBox1->Directory(), shown);
         std::error_code gone;
         const bool movedUnderneath =
             shown.rfind(gTreeRoot + "/doomed", 0) == 0 ||
             shown.rfind(gTreeRoot + "/moved", 0) == 0 ||
-            (shown.rfind(gTreeRoot, 0) != 0 && !std::filesystem::exists(shown, gone));
+            (shown.rfind(gTreeRoot, 0) != 0 &&
+             (!std::filesystem::exists(shown, gone) || currentFolderUnmounted()));
         if (!movedUnderneath) {
             ASSERT_EQ(shown, processFolder());
         }
