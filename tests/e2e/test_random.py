@@ -42,6 +42,14 @@ class RandomTest(HandlerTest):
         os.chmod(self.tmp, 0o777)
         return tree
 
+    @staticmethod
+    def unmounted(l):
+        """Whether the process's folder lies on a volume that is no longer mounted: another run
+        lazily unmounted a volume that the drive selector led into, and the folder has no path."""
+        dev = os.stat("/proc/%d/cwd" % l.proc.pid).st_dev
+        with open("/proc/self/mountinfo") as f:
+            return not any(os.makedev(*map(int, line.split()[2].split(":"))) == dev for line in f)
+
     def test_random_use(self):
         if os.geteuid() != 0:
             self.skipTest("runs the program as the unprivileged user nobody")
@@ -110,7 +118,7 @@ class RandomTest(HandlerTest):
                 resident = int(f.read().split()[1]) * os.sysconf("SC_PAGE_SIZE")
             self.assertLess(resident, 1 << 30, where)
             cwd = l.cwd()
-            self.assertTrue(os.path.isdir(cwd) or cwd.endswith(b" (deleted)"), where)
+            self.assertTrue(os.path.isdir(cwd) or cwd.endswith(b" (deleted)") or self.unmounted(l), where)
 
         # Whatever reached the handler is a file of the tree, by its exact bytes. The handlers
         # have written their records once they have ended.
