@@ -283,9 +283,10 @@ def close_request(launcher):
 
 def ask_to_close(launcher):
     """A close request that must bring up a first close question; returns the question's window.
-    On a freshly started display the window manager has been seen to drop its very first Alt+F4
-    under heavy load (the program never got the request); then the request is made once more,
-    and said so. A second failure fails the test."""
+    Under load openbox now and then lets an Alt+F4 through to a newly managed window as two
+    ordinary key presses (watched with a client that selects the window's key events: Alt, then
+    F4 with Mod1, and no keyboard grab by the window manager), so no close request is ever made.
+    Then the request is made once more, and said so. A second failure fails the test."""
     close_request(launcher)
     try:
         return launcher.wait_window(CLOSE_CAPTION)[0]
