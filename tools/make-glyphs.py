@@ -3,7 +3,7 @@
 """Draws the row glyphs of the drive selector (16x11) and of the folder list (16x15) as XPM text,
 in the 16 colours of the VGA palette. The colour of a glyph's bottom-left pixel is drawn as
 transparent, so every glyph leaves that corner to the background colour ".".
-Run from the repository root to regenerate src/linux/components/glyphs/."""
+Run from the repository root to regenerate src/glyphs/, the pictures of both platforms' controls."""
 import os
 
 PALETTE = {
@@ -151,4 +151,4 @@ def write(path, name, rows):
 
 
 for name, rows in GLYPHS.items():
-    write(os.path.join('src/linux/components/glyphs', name + '.xpm'), name, rows)
+    write(os.path.join('src/glyphs', name + '.xpm'), name, rows)

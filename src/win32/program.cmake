@@ -28,10 +28,27 @@ foreach(icon flask application)
 endforeach()
 set_source_files_properties(${win32_dir}/launch.rc PROPERTIES OBJECT_DEPENDS "${icons}")
 
+# The controls' glyphs, as icon resources from the pictures the Linux controls show. Every
+# program that shows the controls links them in (a static library's resources would be dropped).
+set(glyph_icons)
+foreach(glyph drive-removable drive-fixed drive-remote drive-optical drive-ram
+              folder-open folder-current folder-closed)
+    add_custom_command(
+        OUTPUT ${generated}/${glyph}.ico
+        COMMAND ${Python3_EXECUTABLE} ${win32_dir}/tools/xpm2ico.py --corner-transparent
+                ${PROJECT_SOURCE_DIR}/src/glyphs/${glyph}.xpm ${generated}/${glyph}.ico
+        DEPENDS ${PROJECT_SOURCE_DIR}/src/glyphs/${glyph}.xpm ${win32_dir}/tools/xpm2ico.py
+        COMMENT "Glyph ${glyph}.ico")
+    list(APPEND glyph_icons ${generated}/${glyph}.ico)
+endforeach()
+set_source_files_properties(${win32_dir}/components/glyphs.rc PROPERTIES OBJECT_DEPENDS "${glyph_icons}")
+add_library(launch_glyphs OBJECT ${win32_dir}/components/glyphs.rc ${glyph_icons})
+target_include_directories(launch_glyphs PRIVATE ${generated})
+
 add_executable(launch WIN32
     ${LAUNCH_APP_DIR}/main.cpp ${LAUNCH_APP_DIR}/Unit1.cpp ${generated}/ui_Unit1.h ${win32_dir}/launch.rc)
 target_include_directories(launch PRIVATE ${LAUNCH_APP_DIR} ${generated})
-target_link_libraries(launch PRIVATE launch_winmain launch_components)
+target_link_libraries(launch PRIVATE launch_winmain launch_components launch_glyphs)
 target_link_options(launch PRIVATE -municode -mwindows)
 set_target_properties(launch PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 

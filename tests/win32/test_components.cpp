@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -18,7 +21,20 @@
 #include "filelistbox.h"
 #include "folders.h"
 #include "form.h"
+#include "glyphs.h"
 #include "text.h"
+
+// The shared pictures of the glyphs: XPM files are C source.
+namespace xpm {
+#include "drive-fixed.xpm"
+#include "drive-optical.xpm"
+#include "drive-ram.xpm"
+#include "drive-remote.xpm"
+#include "drive-removable.xpm"
+#include "folder-closed.xpm"
+#include "folder-current.xpm"
+#include "folder-open.xpm"
+}  // namespace xpm
 
 namespace fs = std::filesystem;
 
@@ -136,6 +152,66 @@ TEST_F(Components, TheChainedControlsFollowTheFolder) {
     form->Drives->SetDrive(drive);
     EXPECT_EQ(sys::lowerText(form->Files->Directory()), sys::lowerText(path()));
     EXPECT_EQ(form->Drives->Drive(), drive);
+}
+
+// Each glyph the controls draw is its shared picture, pixel for pixel, with the colour of the
+// bottom-left pixel left to the background: the icon resources are made from the same files.
+TEST(Glyphs, EachIsItsPictureOverTheBackground) {
+    struct Case {
+        const char* name;
+        const char* const* picture;
+        std::function<void(HDC)> draw;
+    };
+    using sys::DriveType;
+    const auto drive = [](DriveType t) { return [t](HDC dc) { glyphs::drawDrive(dc, t, 0, 0); }; };
+    const auto folder = [](core::Role r) {
+        return [r](HDC dc) { glyphs::drawFolder(dc, r, 0, 0); };
+    };
+    const Case cases[] = {
+        {"removable", xpm::drive_removable_xpm, drive(DriveType::Removable)},
+        {"fixed", xpm::drive_fixed_xpm, drive(DriveType::Fixed)},
+        {"remote", xpm::drive_remote_xpm, drive(DriveType::Remote)},
+        {"optical", xpm::drive_optical_xpm, drive(DriveType::CDRom)},
+        {"ram", xpm::drive_ram_xpm, drive(DriveType::RamDisk)},
+        {"path entry", xpm::folder_open_xpm, folder(core::Role::Path)},
+        {"current entry", xpm::folder_current_xpm, folder(core::Role::Current)},
+        {"subfolder", xpm::folder_closed_xpm, folder(core::Role::Subfolder)},
+    };
+    const COLORREF background = RGB(1, 2, 3);
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 15);
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    const HBRUSH fill = CreateSolidBrush(background);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RECT all{0, 0, 16, 15};
+        FillRect(dc, &all, fill);
+        c.draw(dc);
+        int width = 0, height = 0, colours = 0;
+        ASSERT_EQ(std::sscanf(c.picture[0], "%d %d %d", &width, &height, &colours), 3);
+        std::map<char, COLORREF> palette;
+        for (int i = 1; i <= colours; ++i) {
+            unsigned rgb = 0;
+            ASSERT_EQ(std::sscanf(c.picture[i] + 1, " c #%x", &rgb), 1);
+            palette[c.picture[i][0]] = RGB(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
+        }
+        const char* const* rows = c.picture + 1 + colours;
+        const char transparent = rows[height - 1][0];
+        int differences = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const char p = rows[y][x];
+                const COLORREF want = p == transparent ? background : palette.at(p);
+                differences += GetPixel(dc, x, y) != want;
+            }
+        EXPECT_EQ(differences, 0);
+    }
+    DeleteObject(fill);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The glyphs of the drive selector (16 by 11) and the folder list (16 by 15), 16 colours.
+// The glyphs of the drive selector (16 by 11) and the folder list (16 by 15), 16 colours: the
+// icon resources of glyphs.rc, which every program showing the controls links in.
 #pragma once
 
 #include "core/folderentries.h"

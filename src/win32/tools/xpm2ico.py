@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Turns a 32x32 XPM picture of at most 16 colours into a Windows icon file (.ico) of 16
-colours (4 bits per pixel, the picture's own palette), the "None" colour transparent.
+"""Turns an XPM picture of at most 16 colours (at most 255 pixels a side) into a Windows icon
+file (.ico) of 16 colours (4 bits per pixel, the picture's own palette), the "None" colour
+transparent. With --corner-transparent the colour of the bottom-left pixel is transparent too:
+the rule of the controls' glyphs.
 
-usage: xpm2ico.py <picture.xpm> <icon.ico>
+usage: xpm2ico.py [--corner-transparent] <picture.xpm> <icon.ico>
 """
 import re
 import struct
@@ -46,13 +48,21 @@ def ico(width, height, rows):
     return directory + entry + image
 
 
-def main(source, target):
-    data = ico(*read_xpm(source))
+def main(source, target, corner_transparent=False):
+    width, height, rows = read_xpm(source)
+    if corner_transparent:
+        key = rows[-1][0]
+        rows = [[None if c == key else c for c in row] for row in rows]
+    data = ico(width, height, rows)
     with open(target, "wb") as f:
         f.write(data)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
+    args = sys.argv[1:]
+    corner = args[:1] == ["--corner-transparent"]
+    if corner:
+        args = args[1:]
+    if len(args) != 2:
         sys.exit(__doc__)
-    main(sys.argv[1], sys.argv[2])
+    main(*args, corner_transparent=corner)
