@@ -122,9 +122,15 @@ TEST(FileRules, MaskPatterns) {
     } cases[] = {
         {"report.doc", "*.*", true},
         {"README", "*.*", true},  // "*.*" also matches a name without a dot
+        {"a.b.c", "*.*", true},
+        {"report.doc", "*.doc", true},
         {"Report.DOC", "*.doc", true},
+        {"report.DOC", "*.doc", true},
         {"report.docx", "*.doc", false},
+        {"report", "rep*.*", true},
         {"a.txt", "*.doc; *.txt", true},
+        {"x.txt", "*.doc;*.txt", true},
+        {"x.png", "*.doc; *.txt", false},
         {"ab", "a?", true},
         {"abc", "a?", false},
         {"abc", "", false},

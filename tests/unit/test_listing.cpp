@@ -80,28 +80,8 @@ TEST(FileListing, NamesAreKeptAsTheirBytes) {
               d.path() + "/\xFF\xFE.bin");
 }
 
-TEST(FileListing, MaskPatterns) {
-    const struct {
-        const char* name;
-        const char* mask;
-        bool listed;
-    } cases[] = {
-        {"report.doc", "*.*", true},
-        {"README", "*.*", true},
-        {"a.b.c", "*.*", true},
-        {"report.doc", "*.doc", true},
-        {"report.DOC", "*.doc", true},
-        {"report.docx", "*.doc", false},
-        {"report", "rep*.*", true},
-        {"x.txt", "*.doc;*.txt", true},
-        {"x.png", "*.doc; *.txt", false},
-        {"ab", "a?", true},
-        {"abc", "a?", false},
-        {"abc", "", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(sys::matchesMask(c.name, c.mask), c.listed) << c.name << " " << c.mask;
-
+// The mask's own rules are the core's (tests/core); here, that the listing applies it.
+TEST(FileListing, ListsWhatTheMaskMatches) {
     TempDir d;
     fixture::writeFile(d / "a.doc");
     fixture::writeFile(d / "b.txt");

@@ -36,11 +36,6 @@ bool folderExists(const Path& folder);
 // folder cannot be entered. Nothing is remembered.
 void checkFolderEnterable(const Path& folder);
 
-// Whether a name matches a mask of ";"-separated patterns with "*" and "?", compared without
-// regard to ASCII case. A pattern ending in ".*" also matches names without a dot, so "*.*"
-// matches every name.
-bool matchesMask(std::string_view name, std::string_view mask);
-
 // What one read of a folder gives.
 struct FolderRead {
     Path folder;  // as the system reports it once entered; the path asked for otherwise

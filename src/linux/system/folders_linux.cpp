@@ -234,7 +234,7 @@ struct Reply {
     void record(char type, std::string_view text) {
         switch (type) {
             case kFile:
-                if (!read || !(allFiles || matchesMask(text, request->mask)))
+                if (!read || !(allFiles || core::matchesMask(text, request->mask)))
                     return;
                 read->files.add(text);
                 if (read->files.size() == 101 && request->onMany)
@@ -716,10 +716,6 @@ void checkFolderEnterable(const Path& folder) {
     job.check = true;
     Reply reply;
     runJob(job, reply);
-}
-
-bool matchesMask(std::string_view name, std::string_view mask) {
-    return core::matchesMask(name, mask);
 }
 
 NameTable listFiles(const Path& folder, std::string_view mask,
