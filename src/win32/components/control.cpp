@@ -51,6 +51,28 @@ int TControl::FontCellHeight() const {
     return static_cast<int>(metrics.tmHeight);
 }
 
+void TControl::DrawGlyphRow(const void* data, const std::string* text, int glyphX, int glyphHeight,
+                            int textLeft,
+                            const std::function<void(void* dc, int x, int y)>& glyph) {
+    const auto* draw = static_cast<const DRAWITEMSTRUCT*>(data);
+    const HDC dc = draw->hDC;
+    const bool selected = draw->itemState & ODS_SELECTED;
+    FillRect(dc, &draw->rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    if (!text)
+        return;
+    const int rowHeight = draw->rcItem.bottom - draw->rcItem.top;
+    glyph(dc, glyphX, draw->rcItem.top + (rowHeight - glyphHeight) / 2);
+    RECT textRect = draw->rcItem;
+    textRect.left = textLeft;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    const std::wstring wide = sys::widen(*text);
+    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &textRect,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    if (draw->itemState & ODS_FOCUS)
+        DrawFocusRect(dc, &draw->rcItem);
+}
+
 void TControl::SetBounds(int left, int top, int width, int height) {
     left_ = left;
     top_ = top;

@@ -53,6 +53,12 @@ class TControl : public TComponent {
     long long Inherited(unsigned message, unsigned long long wParam, long long lParam);
 
   protected:
+    // Paints an owner-drawn row (WM_DRAWITEM data): the background in the selection's colours,
+    // then, for a row with a text, the glyph drawn by `glyph` at x = glyphX and centred for its
+    // height, the text from x = textLeft, and the focus rectangle.
+    static void DrawGlyphRow(const void* draw, const std::string* text, int glyphX, int glyphHeight,
+                             int textLeft,
+                             const std::function<void(void* dc, int x, int y)>& glyph);
     // Creates the system control's window and routes its messages through Message.
     void CreateControl(const wchar_t* className, unsigned long style, unsigned long exStyle, int id,
                        const std::wstring& text = {});

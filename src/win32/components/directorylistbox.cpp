@@ -197,22 +197,11 @@ bool TDirectoryListBox::Message(unsigned message, unsigned long long wParam, lon
 
 void TDirectoryListBox::DrawItem(const void* data) {
     const auto* draw = static_cast<const DRAWITEMSTRUCT*>(data);
-    if (draw->itemID == static_cast<UINT>(-1) || draw->itemID >= texts_.size())
+    const UINT item = draw->itemID;
+    if (item == static_cast<UINT>(-1) || item >= texts_.size())
         return;
-    const HDC dc = draw->hDC;
-    const bool selected = draw->itemState & ODS_SELECTED;
-    FillRect(dc, &draw->rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    const int x = draw->rcItem.left + 2 + 4 * entries_.indent(draw->itemID);
-    const int rowHeight = draw->rcItem.bottom - draw->rcItem.top;
-    glyphs::drawFolder(dc, entries_.role(draw->itemID), x,
-                       draw->rcItem.top + (rowHeight - glyphs::kFolderHeight) / 2);
-    RECT text = draw->rcItem;
-    text.left = x + glyphs::kFolderWidth + 4;
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    const std::wstring wide = sys::widen(texts_[draw->itemID]);
-    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &text,
-              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    if (draw->itemState & ODS_FOCUS)
-        DrawFocusRect(dc, &draw->rcItem);
+    const int x = draw->rcItem.left + 2 + 4 * entries_.indent(item);
+    DrawGlyphRow(
+        data, &texts_[item], x, glyphs::kFolderHeight, x + glyphs::kFolderWidth + 4,
+        [&](void* dc, int gx, int gy) { glyphs::drawFolder(dc, entries_.role(item), gx, gy); });
 }

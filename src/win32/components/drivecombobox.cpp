@@ -110,22 +110,13 @@ bool TDriveComboBox::Message(unsigned message, unsigned long long wParam, long l
 }
 
 void TDriveComboBox::DrawItem(const void* data) {
+    // The selection field without a drive is painted empty.
     const auto* draw = static_cast<const DRAWITEMSTRUCT*>(data);
-    const HDC dc = draw->hDC;
-    const bool selected = draw->itemState & ODS_SELECTED;
-    FillRect(dc, &draw->rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    if (draw->itemID == static_cast<UINT>(-1) || draw->itemID >= texts_.size())
-        return;
-    const int rowHeight = draw->rcItem.bottom - draw->rcItem.top;
-    glyphs::drawDrive(dc, drives_[draw->itemID].type, draw->rcItem.left + 2,
-                      draw->rcItem.top + (rowHeight - glyphs::kDriveHeight) / 2);
-    RECT text = draw->rcItem;
-    text.left += glyphs::kDriveWidth + 6;
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    const std::wstring wide = sys::widen(texts_[draw->itemID]);
-    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &text,
-              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    if (draw->itemState & ODS_FOCUS)
-        DrawFocusRect(dc, &draw->rcItem);
+    const UINT item = draw->itemID;
+    const bool entry = item != static_cast<UINT>(-1) && item < texts_.size();
+    const int left = draw->rcItem.left;
+    DrawGlyphRow(data, entry ? &texts_[item] : nullptr, left + 2, glyphs::kDriveHeight,
+                 left + glyphs::kDriveWidth + 6, [&](void* dc, int gx, int gy) {
+                     glyphs::drawDrive(dc, drives_[item].type, gx, gy);
+                 });
 }
