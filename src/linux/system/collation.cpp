@@ -189,14 +189,18 @@ void SortWhileFilling::pushRun(std::size_t end) {
     runs_.emplace_back(sorted_, end - sorted_);
     sorted_ = end;
     // Merge while the newest run is at least as long as the one before: runs stay balanced.
-    while (runs_.size() >= 2 && runs_.back().second >= runs_[runs_.size() - 2].second) {
-        const auto [start, length] = runs_[runs_.size() - 2];
-        const std::size_t mid = start + length;
-        const std::size_t to = mid + runs_.back().second;
-        names_.mergeRanges(start, mid, to, order);
-        runs_.pop_back();
-        runs_.back().second = to - start;
-    }
+    while (runs_.size() >= 2 && runs_.back().second >= runs_[runs_.size() - 2].second)
+        mergeLastTwoRuns();
+}
+
+void SortWhileFilling::mergeLastTwoRuns() {
+    const Order order{static_cast<const Collator*>(collator_)};
+    const auto [start, length] = runs_[runs_.size() - 2];
+    const std::size_t mid = start + length;
+    const std::size_t to = mid + runs_.back().second;
+    names_.mergeRanges(start, mid, to, order);
+    runs_.pop_back();
+    runs_.back().second = to - start;
 }
 
 void SortWhileFilling::more() {
@@ -207,15 +211,7 @@ void SortWhileFilling::more() {
 void SortWhileFilling::finish() {
     if (names_.size() > sorted_)
         pushRun(names_.size());
-    const Order order{static_cast<const Collator*>(collator_)};
-    while (runs_.size() >= 2) {
-        const auto [start, length] = runs_[runs_.size() - 2];
-        const std::size_t mid = start + length;
-        const std::size_t to = mid + runs_.back().second;
-        names_.mergeRanges(start, mid, to, order);
-        runs_.pop_back();
-        runs_.back().second = to - start;
-    }
+    while (runs_.size() >= 2) mergeLastTwoRuns();
     names_.compact();
 }
 

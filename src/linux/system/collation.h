@@ -29,6 +29,7 @@ class SortWhileFilling {
 
   private:
     void pushRun(std::size_t end);
+    void mergeLastTwoRuns();
 
     NameTable& names_;
     const void* collator_;
