@@ -4,7 +4,6 @@
 // handler. After every step the program must be alive and consistent: the folder on show is the
 // process's current folder in every control, no child is left a zombie, memory stays bounded.
 // A failure prints the seed and the step; LAUNCH_SEED=<seed> replays it.
-#include <dirent.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -42,22 +41,9 @@ std::string processFolder() {
 
 std::vector<int> zombieChildren() {
     std::vector<int> found;
-    std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
-    while (dirent* e = readdir(proc.get())) {
-        if (e->d_name[0] < '0' || e->d_name[0] > '9')
-            continue;
-        std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        const std::size_t paren = line.rfind(')');
-        if (paren == std::string::npos)
-            continue;
-        char state = 0;
-        int ppid = 0;
-        if (std::sscanf(line.c_str() + paren + 1, " %c %d", &state, &ppid) == 2 && state == 'Z' &&
-            ppid == getpid())
-            found.push_back(std::atoi(e->d_name));
-    }
+    for (const auto& [pid, state] : fixture::childProcesses())
+        if (state == 'Z')
+            found.push_back(pid);
     return found;
 }
 

@@ -31,22 +31,7 @@ bool isMounted(const std::string& point) {
 
 std::vector<pid_t> ownChildren() {
     std::vector<pid_t> found;
-    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = e.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream in(e.path() / "stat");
-        std::string stat;
-        std::getline(in, stat);
-        const std::size_t close = stat.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        char state = 0;
-        long ppid = 0;
-        if (std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &ppid) == 2 &&
-            ppid == getpid())
-            found.push_back(static_cast<pid_t>(std::stol(name)));
-    }
+    for (const auto& [pid, state] : fixture::childProcesses()) found.push_back(pid);
     return found;
 }
 
