@@ -5,6 +5,10 @@
 //   probe send <hwnd> <msg> <w> <l>  SendMessage, prints the result
 //   probe post <hwnd> <msg> <w> <l>  PostMessage
 //   probe hold                       keeps a hidden window until the wineserver ends
+//   probe icon <hicon>               an icon's size and pixels ("#RRGGBB", null: transparent)
+//   probe font <face> <pixels>       the height of "0" and the cell height of a font
+//   probe start <show> <dir> <exe>   starts a program with that show command in its start-up
+//                                    information, in that folder; prints its process id
 #include <windows.h>
 
 #include <cstdio>
@@ -100,9 +104,13 @@ std::string describe(HWND w, HWND parent) {
                       ",\"exstyle\":" + std::to_string(GetWindowLongW(w, GWL_EXSTYLE)) +
                       ",\"id\":" + std::to_string(GetDlgCtrlID(w));
     if (_wcsicmp(cls.c_str(), L"ListBox") == 0)
-        out += "," + items(w, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT, LB_GETCURSEL);
+        out += "," + items(w, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT, LB_GETCURSEL) +
+               ",\"item_height\":" + std::to_string(ask(w, LB_GETITEMHEIGHT, 0, 0));
     else if (_wcsicmp(cls.c_str(), L"ComboBox") == 0)
-        out += "," + items(w, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT, CB_GETCURSEL);
+        out += "," + items(w, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT, CB_GETCURSEL) +
+               ",\"item_height\":" + std::to_string(ask(w, CB_GETITEMHEIGHT, 0, 0)) +
+               ",\"field_height\":" +
+               std::to_string(ask(w, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
     return out;
 }
 
@@ -136,7 +144,12 @@ int dump() {
                  ",\"focus\":" + std::to_string(id(gui.hwndFocus)) +
                  ",\"active\":" + std::to_string(id(gui.hwndActive)) +
                  ",\"iconic\":" + (IsIconic(w) ? "true" : "false") +
-                 ",\"zoomed\":" + (IsZoomed(w) ? "true" : "false") + ",\"client\":[" +
+                 ",\"zoomed\":" + (IsZoomed(w) ? "true" : "false") +
+                 ",\"foreground\":" + (GetForegroundWindow() == w ? "true" : "false") +
+                 ",\"icon_big\":" + std::to_string(ask(w, WM_GETICON, ICON_BIG, 0)) +
+                 ",\"icon_small\":" + std::to_string(ask(w, WM_GETICON, ICON_SMALL, 0)) +
+                 ",\"class_icon\":" + std::to_string(GetClassLongPtrW(w, GCLP_HICON)) +
+                 ",\"client\":[" +
                  std::to_string(client.right) + "," + std::to_string(client.bottom) +
                  "],\"children\":[";
         std::vector<HWND> kids;
@@ -154,6 +167,91 @@ int dump() {
 
 unsigned long long number(const wchar_t* s) {
     return std::wcstoull(s, nullptr, 0);
+}
+
+// The pixels of a bitmap as 32-bit rows, top-down.
+std::vector<DWORD> bits(HBITMAP bitmap, int width, int height) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<DWORD> out(static_cast<std::size_t>(width * height));
+    const HDC dc = GetDC(nullptr);
+    GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), out.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, dc);
+    return out;
+}
+
+int icon(HICON handle) {
+    ICONINFO info = {};
+    if (!GetIconInfo(handle, &info)) {
+        std::puts("null");
+        return 1;
+    }
+    BITMAP mask = {};
+    GetObjectW(info.hbmMask, sizeof mask, &mask);
+    const int width = mask.bmWidth, height = info.hbmColor ? mask.bmHeight : mask.bmHeight / 2;
+    const std::vector<DWORD> masks = bits(info.hbmMask, width, height);
+    const std::vector<DWORD> colours =
+        info.hbmColor ? bits(info.hbmColor, width, height) : std::vector<DWORD>(masks.size());
+    std::string out = "{\"width\":" + std::to_string(width) + ",\"height\":" +
+                      std::to_string(height) + ",\"pixels\":[";
+    for (int y = 0; y < height; ++y) {
+        out += y ? ",[" : "[";
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * width + x);
+            const DWORD c = colours[i];
+            // Transparent where the mask is set (and, for an image with alpha, where alpha is 0).
+            const bool clear = (masks[i] & 0xFFFFFF) != 0;
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "\"#%02lX%02lX%02lX\"", (c >> 16) & 0xFF, (c >> 8) & 0xFF,
+                          c & 0xFF);
+            out += (x ? "," : "") + std::string(clear ? "null" : buf);
+        }
+        out += "]";
+    }
+    out += "]}\n";
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return 0;
+}
+
+int font(const wchar_t* face, int pixels) {
+    const HFONT f = CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                DEFAULT_PITCH | FF_DONTCARE, face);
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(dc, f);
+    SIZE zero = {};
+    GetTextExtentPoint32W(dc, L"0", 1, &zero);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(f);
+    std::printf("{\"zero\":%ld,\"cell\":%ld}\n", zero.cy, metrics.tmHeight);
+    return 0;
+}
+
+int start(int show, const wchar_t* folder, const wchar_t* exe) {
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(show);
+    PROCESS_INFORMATION process = {};
+    std::wstring command = L"\"" + std::wstring(exe) + L"\"";
+    if (!CreateProcessW(exe, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup,
+                        &process))
+        return 1;
+    std::printf("%lu\n", process.dwProcessId);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return 0;
 }
 
 }  // namespace
@@ -184,6 +282,12 @@ int wmain(int argc, wchar_t** argv) {
         }
         return 0;
     }
+    if (argc == 3 && std::wcscmp(argv[1], L"icon") == 0)
+        return icon(reinterpret_cast<HICON>(static_cast<UINT_PTR>(number(argv[2]))));
+    if (argc == 4 && std::wcscmp(argv[1], L"font") == 0)
+        return font(argv[2], static_cast<int>(number(argv[3])));
+    if (argc == 5 && std::wcscmp(argv[1], L"start") == 0)
+        return start(static_cast<int>(number(argv[2])), argv[3], argv[4]);
     std::fputs("usage: probe dump | send|post <hwnd> <msg> <wparam> <lparam>\n", stderr);
     return 2;
 }
