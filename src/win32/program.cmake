@@ -88,6 +88,15 @@ add_custom_command(TARGET launch POST_BUILD
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     COMMENT "Stripping launch.exe, its symbols in launch.debug")
 
+# The Windows packages (tools/dev windows-package): the per-user .msi and the portable .zip.
+set(LAUNCH_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package)
+add_custom_target(windows_package
+    COMMAND ${Python3_EXECUTABLE} ${win32_dir}/package/package.py ${LAUNCH_PACKAGE_DIR}
+            ${PROJECT_VERSION} $<TARGET_FILE:launch> ${PROJECT_SOURCE_DIR}/LICENSE
+            ${PROJECT_SOURCE_DIR}/README.md
+    DEPENDS launch ${win32_dir}/package/package.py ${win32_dir}/package/launch.wxs
+    COMMENT "The .msi and the portable .zip in ${LAUNCH_PACKAGE_DIR}")
+
 if(LAUNCH_BENCH)
     add_subdirectory(${PROJECT_SOURCE_DIR}/bench/win32 ${CMAKE_BINARY_DIR}/bench/win32)
 endif()

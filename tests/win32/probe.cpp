@@ -149,9 +149,8 @@ int dump() {
                  ",\"icon_big\":" + std::to_string(ask(w, WM_GETICON, ICON_BIG, 0)) +
                  ",\"icon_small\":" + std::to_string(ask(w, WM_GETICON, ICON_SMALL, 0)) +
                  ",\"class_icon\":" + std::to_string(GetClassLongPtrW(w, GCLP_HICON)) +
-                 ",\"client\":[" +
-                 std::to_string(client.right) + "," + std::to_string(client.bottom) +
-                 "],\"children\":[";
+                 ",\"client\":[" + std::to_string(client.right) + "," +
+                 std::to_string(client.bottom) + "],\"children\":[";
         std::vector<HWND> kids;
         EnumChildWindows(w, child, reinterpret_cast<LPARAM>(&kids));
         for (std::size_t i = 0; i < kids.size(); ++i)
@@ -197,8 +196,8 @@ int icon(HICON handle) {
     const std::vector<DWORD> masks = bits(info.hbmMask, width, height);
     const std::vector<DWORD> colours =
         info.hbmColor ? bits(info.hbmColor, width, height) : std::vector<DWORD>(masks.size());
-    std::string out = "{\"width\":" + std::to_string(width) + ",\"height\":" +
-                      std::to_string(height) + ",\"pixels\":[";
+    std::string out = "{\"width\":" + std::to_string(width) +
+                      ",\"height\":" + std::to_string(height) + ",\"pixels\":[";
     for (int y = 0; y < height; ++y) {
         out += y ? ",[" : "[";
         for (int x = 0; x < width; ++x) {
@@ -207,8 +206,8 @@ int icon(HICON handle) {
             // Transparent where the mask is set (and, for an image with alpha, where alpha is 0).
             const bool clear = (masks[i] & 0xFFFFFF) != 0;
             char buf[16];
-            std::snprintf(buf, sizeof buf, "\"#%02lX%02lX%02lX\"", (c >> 16) & 0xFF, (c >> 8) & 0xFF,
-                          c & 0xFF);
+            std::snprintf(buf, sizeof buf, "\"#%02lX%02lX%02lX\"", (c >> 16) & 0xFF,
+                          (c >> 8) & 0xFF, c & 0xFF);
             out += (x ? "," : "") + std::string(clear ? "null" : buf);
         }
         out += "]";

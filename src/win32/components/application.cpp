@@ -97,17 +97,14 @@ TApplication::TApplication() : TComponent(nullptr) {
     cls.lpszClassName = kOwnWindowClass;
     RegisterClassExW(&cls);
 
-    // Visible but without size, just outside the screens: it carries the taskbar button, shows
-    // nothing itself, and a window system that maps windows (Wine's) has nothing to map. It is
-    // shown without being activated; for a minimised start (7) only when it is minimised.
+    // Visible but without size: it carries the taskbar button and never shows itself. It is shown
+    // without being activated; for a minimised start (7) only once it is minimised.
     const std::wstring title = sys::widen(
         core::applicationTitle(executablePath(), core::PathStyle::Windows, sys::textRules()));
-    const int x = GetSystemMetrics(SM_XVIRTUALSCREEN) - 1,
-              y = GetSystemMetrics(SM_YVIRTUALSCREEN) - 1;
-    handle_ = CreateWindowExW(
-        0, kOwnWindowClass, title.c_str(),
-        WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 0, 0, nullptr,
-        nullptr, instance, nullptr);
+    const int x = GetSystemMetrics(SM_CXSCREEN) / 2, y = GetSystemMetrics(SM_CYSCREEN) / 2;
+    handle_ = CreateWindowExW(0, kOwnWindowClass, title.c_str(),
+                              WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                              x, y, 0, 0, nullptr, nullptr, instance, nullptr);
     if (!handle_)
         throw std::runtime_error("the application window cannot be created");
     if (showCommand_ != SW_SHOWMINNOACTIVE)
@@ -255,17 +252,15 @@ void TApplication::ShowException(const std::string& message) {
     const HWND active = GetActiveWindow();
     const HWND focus = GetFocus();
 
-    // Show the box on the monitor the user works on: move the own window, which waits just
-    // outside the screens, to its centre meanwhile.
+    // Show the box on the monitor the user works on: move the own window there meanwhile.
     RECT before = {};
     GetWindowRect(handle_, &before);
     bool moved = false;
-    if (!IsIconic(handle_)) {
+    if (active && MonitorFromWindow(active, MONITOR_DEFAULTTONEAREST) !=
+                      MonitorFromWindow(handle_, MONITOR_DEFAULTTONEAREST)) {
         MONITORINFO info = {};
         info.cbSize = sizeof info;
-        GetMonitorInfoW(active ? MonitorFromWindow(active, MONITOR_DEFAULTTONEAREST)
-                               : MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY),
-                        &info);
+        GetMonitorInfoW(MonitorFromWindow(active, MONITOR_DEFAULTTONEAREST), &info);
         SetWindowPos(handle_, nullptr, (info.rcWork.left + info.rcWork.right) / 2,
                      (info.rcWork.top + info.rcWork.bottom) / 2, 0, 0,
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);

@@ -91,11 +91,10 @@ std::pair<int, int> TForm::applyScaling(unsigned dpi) {
     const int fontHeight =
         -core::fontPixelsFor(-IntProperty("FontHeight", -11), static_cast<double>(dpi));
     const std::string* fontName = Property("FontName");
-    std::unique_ptr<void, ReleaseGdiObject> font(
-        CreateFontW(fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                    DEFAULT_PITCH | FF_DONTCARE,
-                    sys::widen(fontName ? *fontName : "MS Sans Serif").c_str()));
+    std::unique_ptr<void, ReleaseGdiObject> font(CreateFontW(
+        fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+        sys::widen(fontName ? *fontName : "MS Sans Serif").c_str()));
     const HDC screen = GetDC(nullptr);
     const HGDIOBJ previous = SelectObject(screen, static_cast<HFONT>(font.get()));
     SIZE zero = {};
@@ -225,8 +224,9 @@ void TForm::Loaded() {
 
 void TForm::Rescale(unsigned dpi, const void* suggested) {
     const auto [clientWidth, clientHeight] = applyScaling(dpi);
+    // The frame is the one the window has now (the system's, at the window's resolution).
     RECT outer = {0, 0, clientWidth, clientHeight};
-    AdjustWindowRectExForDpi(&outer, style_, FALSE, 0, dpi);
+    AdjustWindowRectExForDpi(&outer, style_, FALSE, 0, GetDpiForWindow(handle_));
     RECT place = {};
     if (suggested)
         place = *static_cast<const RECT*>(suggested);

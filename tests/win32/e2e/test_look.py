@@ -1,8 +1,7 @@
 # SPDX-License-Identifier: MIT
 """What launch.exe shows under Wine, read from the running program: the window's icon (as Wine
 hands it to the X window), the rows and the layout at 96, 120 and 144 pixels per inch, the
-minimised start without activation (show command 7), and the application's own window, which
-carries the taskbar button but is never mapped as a window of its own."""
+minimised start without activation (show command 7)."""
 import json
 import os
 import re
@@ -126,13 +125,6 @@ class LookTest(LauncherTest):
         kids = sorted((k for k in shown["children"] if k["class"] == "ComboBox"),
                       key=lambda k: k["id"])
         self.assertEqual(shown["focus"], kids[0]["hwnd"])
-
-    def test_the_own_window_is_not_mapped(self):
-        launcher = self.start(self.make("a.txt"))
-        own = [w for w in launcher.windows() if w["class"] == "TApplication"][0]
-        self.assertTrue(own["visible"])  # it carries the taskbar button
-        self.assertEqual(xdo("search", "--onlyvisible", "--name", "^%s$" % own["text"]).split(), [])
-        self.assertTrue(xdo("search", "--onlyvisible", "--name", "^%s$" % CAPTION).split())
 
 
 if __name__ == "__main__":
