@@ -115,6 +115,10 @@ class LookTest(LauncherTest):
         self.assertEqual(form["owner"], own["hwnd"])
         self.assertTrue(own["visible"])
         # Nothing of the program was activated: neither window is in front, none is active.
+        # (Under Wine with openbox the window manager, not the program, decides what is in front,
+        # and it does not put a minimised window there even when the program activates it; so
+        # this part can pass under Wine where Windows would show the fault. The part that Wine
+        # does show: the window is never shown, and its owner is minimised, not restored.)
         self.assertFalse(own["foreground"] or form["foreground"])
         self.assertEqual(own["active"], 0)
         # Restored from the taskbar button, the window shows, in front, focus on the first control.
