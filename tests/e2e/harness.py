@@ -237,8 +237,8 @@ class LauncherTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        if not BIN or not os.access(BIN, os.X_OK):
-            raise unittest.SkipTest("LAUNCH_BIN does not name the built program")
+        if not BIN or not os.path.isfile(BIN) or not os.access(BIN, os.X_OK):
+            raise AssertionError("LAUNCH_BIN (%r) does not name the built program" % BIN)
         cls.display = Display()
 
     @classmethod

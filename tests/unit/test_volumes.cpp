@@ -86,8 +86,10 @@ class Volume {
 class VolumeTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (geteuid() != 0 || access("/dev/fuse", R_OK | W_OK) != 0)
-            GTEST_SKIP() << "needs root and /dev/fuse";
+        if (geteuid() != 0)
+            GTEST_SKIP() << "needs root to mount volumes";
+        if (access("/dev/fuse", R_OK | W_OK) != 0)
+            GTEST_SKIP() << "kernel: no /dev/fuse";
         ASSERT_EQ(chdir(dir_.path().c_str()), 0);
     }
     void TearDown() override { ASSERT_EQ(chdir("/"), 0); }
