@@ -66,8 +66,10 @@ class WindowTest(LauncherTest):
         for face in ("System", "Small Fonts"):
             with self.subTest(face=face):
                 stand_in(self, face)
+                # The stand-in answers to the form's face name, with the stand-in's measures.
                 measured = font("MS Sans Serif", -11)
-                self.assertEqual(measured["face"], face)
+                own = font(face, -11)
+                self.assertEqual((measured["cell"], measured["zero"]), (own["cell"], own["zero"]))
                 zero, cell = measured["zero"], measured["cell"]
                 self.assertNotEqual(zero, TEXT_HEIGHT)
                 launcher = self.start(self.make("a.txt", "sub/"))
