@@ -35,13 +35,11 @@ std::vector<pid_t> ownChildren() {
     return found;
 }
 
-// A folder of its own whose name sorts after the other tests' ("/tmp/launch-test-..."): mounts
-// are seen machine-wide, and a window test elsewhere that types a drive's path enters every
-// drive whose text begins the same on the way; a volume that never answers must not be one.
+// A fresh folder of its own for the test's volumes.
 class VolumeDir {
   public:
     VolumeDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "launch-zz-volume-XXXXXX");
+        std::string tmpl = (std::filesystem::temp_directory_path() / "launch-volume-XXXXXX");
         if (!mkdtemp(tmpl.data()))
             throw std::runtime_error("mkdtemp failed");
         path_ = tmpl;
