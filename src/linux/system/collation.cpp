@@ -63,7 +63,7 @@ class Collator {
         if (!coll_)
             return k;
         UCharIterator it;
-        uiter_setUTF8(&it, name, -1);
+        uiter_setUTF8(&it, name, static_cast<int32_t>(std::strlen(name)));
         std::uint32_t state[2] = {0, 0};
         std::uint8_t bytes[12] = {};
         UErrorCode status = U_ZERO_ERROR;
