@@ -6,9 +6,10 @@
 //   probe post <hwnd> <msg> <w> <l>  PostMessage
 //   probe hold                       keeps a hidden window until the wineserver ends
 //   probe icon <hicon>               an icon's size and pixels ("#RRGGBB", null: transparent)
-//   probe font <face> <pixels>       the height of "0" and the cell height of a font
 //   probe start <show> <dir> <exe>   starts a program with that show command in its start-up
 //                                    information, in that folder; prints its process id
+//   probe font <face> <height>       the face a font of that name and height gets on the
+//                                    screen, its cell height and the height of the text "0"
 #include <windows.h>
 
 #include <cstdio>
@@ -105,12 +106,10 @@ std::string describe(HWND w, HWND parent) {
                       ",\"id\":" + std::to_string(GetDlgCtrlID(w));
     if (_wcsicmp(cls.c_str(), L"ListBox") == 0)
         out += "," + items(w, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT, LB_GETCURSEL) +
-               ",\"item_height\":" + std::to_string(ask(w, LB_GETITEMHEIGHT, 0, 0));
+               ",\"row\":" + std::to_string(ask(w, LB_GETITEMHEIGHT, 0, 0));
     else if (_wcsicmp(cls.c_str(), L"ComboBox") == 0)
         out += "," + items(w, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT, CB_GETCURSEL) +
-               ",\"item_height\":" + std::to_string(ask(w, CB_GETITEMHEIGHT, 0, 0)) +
-               ",\"field_height\":" +
-               std::to_string(ask(w, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+               ",\"row\":" + std::to_string(ask(w, CB_GETITEMHEIGHT, 0, 0));
     return out;
 }
 
@@ -220,23 +219,6 @@ int icon(HICON handle) {
     return 0;
 }
 
-int font(const wchar_t* face, int pixels) {
-    const HFONT f = CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                DEFAULT_PITCH | FF_DONTCARE, face);
-    const HDC dc = GetDC(nullptr);
-    const HGDIOBJ previous = SelectObject(dc, f);
-    SIZE zero = {};
-    GetTextExtentPoint32W(dc, L"0", 1, &zero);
-    TEXTMETRICW metrics = {};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, previous);
-    ReleaseDC(nullptr, dc);
-    DeleteObject(f);
-    std::printf("{\"zero\":%ld,\"cell\":%ld}\n", zero.cy, metrics.tmHeight);
-    return 0;
-}
-
 int start(int show, const wchar_t* folder, const wchar_t* exe) {
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
@@ -250,6 +232,26 @@ int start(int show, const wchar_t* folder, const wchar_t* exe) {
     std::printf("%lu\n", process.dwProcessId);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
+}
+
+// Made and measured the way a form makes and measures its font.
+int font(const wchar_t* face, int height) {
+    const HFONT f = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                DEFAULT_PITCH | FF_DONTCARE, face);
+    const HDC screen = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(screen, f);
+    wchar_t chosen[LF_FACESIZE] = {};
+    GetTextFaceW(screen, LF_FACESIZE, chosen);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(screen, &metrics);
+    SIZE zero = {};
+    GetTextExtentPoint32W(screen, L"0", 1, &zero);
+    SelectObject(screen, previous);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(f);
+    std::printf("{\"face\":%s,\"cell\":%ld,\"zero\":%ld}\n", json(chosen).c_str(), metrics.tmHeight,
+                zero.cy);
     return 0;
 }
 
@@ -267,6 +269,8 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (argc == 2 && std::wcscmp(argv[1], L"dump") == 0)
         return dump();
+    if (argc == 4 && std::wcscmp(argv[1], L"font") == 0)
+        return font(argv[2], static_cast<int>(std::wcstol(argv[3], nullptr, 10)));
     if (argc == 6 && (std::wcscmp(argv[1], L"send") == 0 || std::wcscmp(argv[1], L"post") == 0)) {
         const HWND w = reinterpret_cast<HWND>(static_cast<UINT_PTR>(number(argv[2])));
         const auto msg = static_cast<UINT>(number(argv[3]));
@@ -283,10 +287,11 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (argc == 3 && std::wcscmp(argv[1], L"icon") == 0)
         return icon(reinterpret_cast<HICON>(static_cast<UINT_PTR>(number(argv[2]))));
-    if (argc == 4 && std::wcscmp(argv[1], L"font") == 0)
-        return font(argv[2], static_cast<int>(number(argv[3])));
     if (argc == 5 && std::wcscmp(argv[1], L"start") == 0)
         return start(static_cast<int>(number(argv[2])), argv[3], argv[4]);
-    std::fputs("usage: probe dump | send|post <hwnd> <msg> <wparam> <lparam>\n", stderr);
+    std::fputs(
+        "usage: probe dump | send|post <hwnd> <msg> <wparam> <lparam> | font <face> "
+        "<height> | icon <hicon> | start <show> <dir> <exe>\n",
+        stderr);
     return 2;
 }

@@ -39,7 +39,7 @@ void TFileListBox::CreateWnd(int id) {
 }
 
 void TFileListBox::FontChanged() {
-    // The rows take the font's cell height.
+    // Rows follow the font: its cell height (the stored ItemHeight is that at the designed font).
     SendMessageW(handle_, LB_SETITEMHEIGHT, 0, FontCellHeight());
 }
 

@@ -8,7 +8,7 @@ import re
 import subprocess
 import unittest
 
-from harness import CAPTION, LauncherTest, env, wait_for, wine, windows_path, xdo, PROBE, EXE, dump
+from harness import CAPTION, LauncherTest, dump, env, font, wait_for, wine, windows_path, xdo, PROBE, EXE
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
@@ -45,11 +45,6 @@ def net_wm_icons(xwindow):
     return images
 
 
-def font(pixels):
-    """The form font's "0" and cell height at a character height, measured in the prefix."""
-    return json.loads(wine(PROBE, "font", "MS Sans Serif", str(pixels)))
-
-
 def scale(value, measured):
     return (value * measured + DESIGNED_ZERO // 2) // DESIGNED_ZERO if measured != DESIGNED_ZERO \
         else value
@@ -77,14 +72,14 @@ class LookTest(LauncherTest):
                 wine("reg", "add", DESKTOP_KEY, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
                      str(dpi), "/f")
                 # The font's height by the resolution, then everything by the measured "0".
-                measured = font((11 * dpi + 48) // 96)
+                measured = font("MS Sans Serif", -((11 * dpi + 48) // 96))
                 launcher = self.start(folder)
                 form = launcher.state()
                 drives, folders, files, button = (launcher.control(i, form) for i in range(4))
                 cell = measured["cell"]
-                self.assertEqual(files["item_height"], cell)
-                self.assertEqual(folders["item_height"], max(cell, 16))
-                self.assertEqual(drives["item_height"], max(cell, 11))
+                self.assertEqual(files["row"], cell)
+                self.assertEqual(folders["row"], max(cell, 16))
+                self.assertEqual(drives["row"], max(cell, 11))
                 zero = measured["zero"]
                 self.assertEqual(form["client"], [scale(600, zero), scale(500, zero)])
                 self.assertEqual(files["rect"], [scale(224, zero), scale(8, zero),
