@@ -232,6 +232,7 @@ int start(int show, const wchar_t* folder, const wchar_t* exe) {
     std::printf("%lu\n", process.dwProcessId);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
+    return 0;
 }
 
 // Made and measured the way a form makes and measures its font.
