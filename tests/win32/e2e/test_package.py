@@ -39,6 +39,17 @@ def registry(key):
     return out.stdout.decode("utf-8", errors="replace") if out.returncode == 0 else ""
 
 
+def installed_products():
+    """The product codes of the Add/Remove Programs entries named Launch."""
+    codes, key = [], None
+    for line in registry(UNINSTALL).splitlines():
+        if line.startswith("HKEY_"):
+            key = line.rsplit("\\", 1)[-1]
+        elif line.split() == ["DisplayName", "REG_SZ", "Launch"] and key and key.startswith("{"):
+            codes.append(key)
+    return codes
+
+
 class PackageTest(LauncherTest):
     @classmethod
     def setUpClass(cls):
@@ -48,26 +59,33 @@ class PackageTest(LauncherTest):
                                      % path)
 
     def test_install_start_and_remove_leave_nothing(self):
+        # A run that was cut short may have left a build of it installed: away with it first.
+        for code in installed_products():
+            wine("msiexec", "/x", code, "/qn", check=False)
         before = files_of_drive_c()
         self.assertNotIn("Launch", registry(UNINSTALL))
         wine("msiexec", "/i", windows_path(MSI), "/qn")
         self.addCleanup(wine, "msiexec", "/x", windows_path(MSI), "/qn", check=False)
-        installed = files_of_drive_c() - before
-        names = sorted(os.path.basename(p) for p in installed)
-        for name in ("launch.exe", "LICENSE.txt", "README.md", "Launch.lnk"):
-            self.assertIn(name, names)
-        program = next(p for p in installed if os.path.basename(p) == "launch.exe")
-        self.assertIn(os.path.join("AppData", "Local", "Programs", "Launch"), program)  # per user
+        # Per user: the program under the user's local application data, the shortcut in the
+        # user's Start menu.
+        users = os.path.join(env()["WINEPREFIX"], "drive_c", "users")
+        home = os.path.join(users, next(u for u in sorted(os.listdir(users))
+                                        if os.path.isdir(os.path.join(users, u, "AppData"))))
+        folder = os.path.join(home, "AppData", "Local", "Programs", "Launch")
+        shortcut = os.path.join(home, "AppData", "Roaming", "Microsoft", "Windows", "Start Menu",
+                                "Programs", "Launch.lnk")
+        program = os.path.join(folder, "launch.exe")
+        installed = [program, os.path.join(folder, "LICENSE.txt"),
+                     os.path.join(folder, "README.md"), shortcut]
+        for path in installed:
+            self.assertTrue(os.path.isfile(path), path)
         with open(program, "rb") as a, open(EXE, "rb") as b:
             self.assertEqual(a.read(), b.read())
-        shortcut = next(p for p in installed if os.path.basename(p) == "Launch.lnk")
-        self.assertIn(os.path.join("Start Menu", "Programs"), shortcut)
         entry = registry(UNINSTALL)
         self.assertIn("DisplayName    REG_SZ    Launch", entry)
         self.assertIn("DisplayVersion    REG_SZ    " + os.environ.get("LAUNCH_VERSION", ""), entry)
 
         # Started from where it was installed, it shows its window, listing its own folder.
-        folder = os.path.dirname(program)
         process = subprocess.Popen(["wine", program], cwd=folder, env=env(),
                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
@@ -87,6 +105,7 @@ class PackageTest(LauncherTest):
             process.wait(timeout=60)
 
         wine("msiexec", "/x", windows_path(MSI), "/qn")
+        self.assertEqual([p for p in installed + [folder] if os.path.exists(p)], [])
         self.assertEqual(sorted(p for p in files_of_drive_c() - before), [])
         self.assertNotIn("Launch", registry(UNINSTALL))
         self.assertEqual(registry("HKCU\\Software\\Launch"), "")
