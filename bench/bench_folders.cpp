@@ -2,6 +2,9 @@
 // Changing to a folder of 100,000 subfolders the way the folder list does (one read in the
 // worker for both lists, the sort) beside `ls -1` in the same folder, and building the volume
 // list from a 2,000-line mount table.
+#include <dirent.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <clocale>
 #include <cstdio>
@@ -40,6 +43,18 @@ std::string syntheticMountInfo(int lines) {
     return text;
 }
 
+// What the worker does for a change of folder, done in this process: open, list, enter.
+std::size_t readInProcess(const std::string& folder) {
+    std::size_t n = 0;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (const dirent* e = readdir(d)) n += e->d_name[0] != '.';
+        if (fchdir(dirfd(d)) != 0)
+            n = 0;
+        closedir(d);
+    }
+    return n;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +79,22 @@ int main(int argc, char** argv) {
             "folder list, 100,000 subfolders: change of folder %.1f ms, ls -1 %.1f ms, ratio %.2f "
             "(goal: 0.5 at most)\n",
             rebuild, ls, rebuild / ls);
+    }
+    {
+        // The worker's cost on the normal path: 1,000 changes between two small folders.
+        bench::Folder a("changes-a"), b("changes-b");
+        bench::makeFiles(a.path(), 50);
+        bench::makeFiles(b.path(), 50);
+        const double worker = bench::timeMs(5, [&] {
+            for (int i = 0; i < 1000; ++i) sys::readFolder(i % 2 ? a.path() : b.path(), {});
+        });
+        const double inProcess = bench::timeMs(5, [&] {
+            for (int i = 0; i < 1000; ++i) readInProcess(i % 2 ? a.path() : b.path());
+        });
+        std::printf(
+            "1,000 changes of folder (50 files): through the worker %.1f ms, in-process read "
+            "%.1f ms, ratio %.2f\n",
+            worker, inProcess, worker / inProcess);
     }
     {
         const std::string text = syntheticMountInfo(2000);
