@@ -13,6 +13,11 @@ from harness import CLOSE_CAPTION, RUN_BUTTON, TITLE, ask_to_close, wait_for
 from test_frozen import VolumeBase, children
 
 
+def sanitized():
+    with open(os.environ["LAUNCH_BIN"], "rb") as f:
+        return b"__asan_init" in f.read()
+
+
 def worker_holding(pid, folder):
     """A worker of the launcher with `folder` open: the read of it is under way."""
     for child in children(pid):
@@ -69,6 +74,10 @@ class JobTest(VolumeBase):
         del start
 
     def test_yes_ends_the_program_at_once_while_run_waits_on_a_silent_volume(self):
+        if sanitized():
+            # Its leak report at exit looks up the symbolizer relative to the current folder too,
+            # and that is the silent volume here: the report, not the program, waits on it.
+            self.skipTest("a sanitizer build's exit report waits on the silent current folder")
         volume, flag = self.mount("volume", dead="later")
         l = self.start()
         self.enter_volume(l, "volume", volume)
@@ -122,9 +131,8 @@ class JobTest(VolumeBase):
         self.assertEqual(l.find(TITLE), [])
 
     def test_memory_running_out_while_a_folder_is_read(self):
-        with open(os.environ["LAUNCH_BIN"], "rb") as f:
-            if b"__asan_init" in f.read():
-                self.skipTest("a sanitizer build cannot run under an address-space limit")
+        if sanitized():
+            self.skipTest("a sanitizer build cannot run under an address-space limit")
         volume, _ = self.mount("volume", extra=["--many=1000000"])
         l = self.start()
         self.enter_volume(l, "volume", volume)
