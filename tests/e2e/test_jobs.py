@@ -107,7 +107,16 @@ class JobTest(VolumeBase):
         first, flag = self.mount("avolume", dead="later")
         second, _ = self.mount("bvolume", delay_ms=100,
                                extra=["--many=20000", "--names-per-s=2000"])
-        l = self.start()
+        said = self.path("stderr")        # what the program says, read at the end
+        kept = os.environ.get("LAUNCH_STDERR")
+        os.environ["LAUNCH_STDERR"] = said
+        try:
+            l = self.start()
+        finally:
+            if kept is None:
+                del os.environ["LAUNCH_STDERR"]
+            else:
+                os.environ["LAUNCH_STDERR"] = kept
         start = l.cwd()
         open(flag, "w").close()           # the first is silent
         self.enter_subfolder(l, "avolume")
@@ -129,6 +138,9 @@ class JobTest(VolumeBase):
         wait_for(lambda: len(children(l.proc.pid)) <= 1 and l.cwd() == os.fsencode(many),
                  timeout=20, what="the late worker collected")
         self.assertEqual(l.find(TITLE), [])
+        l.stop()
+        with open(said, "rb") as f:
+            self.assertNotIn(b"QSocketNotifier", f.read())  # no notifier left on a closed socket
 
     def test_memory_running_out_while_a_folder_is_read(self):
         if sanitized():
