@@ -3,6 +3,7 @@
 // worker for both lists, the sort) beside `ls -1` in the same folder, and building the volume
 // list from a 2,000-line mount table.
 #include <dirent.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -43,16 +44,32 @@ std::string syntheticMountInfo(int lines) {
     return text;
 }
 
-// What the worker does for a change of folder, done in this process: open, list, enter.
+// What the worker and its caller do for a change of folder, all in this process: open, list
+// into the sorted tables, the volume's type, enter, read the folder back.
 std::size_t readInProcess(const std::string& folder) {
-    std::size_t n = 0;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (const dirent* e = readdir(d)) n += e->d_name[0] != '.';
-        if (fchdir(dirfd(d)) != 0)
-            n = 0;
-        closedir(d);
+    sys::NameTable files, folders;
+    sys::SortWhileFilling fileOrder(files), folderOrder(folders);
+    DIR* d = opendir(folder.c_str());
+    if (!d)
+        return 0;
+    while (const dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        if (e->d_type == DT_DIR)
+            folders.add(e->d_name);
+        else
+            files.add(e->d_name);
     }
-    return n;
+    fileOrder.more();
+    folderOrder.more();
+    struct statfs fs {};
+    fstatfs(dirfd(d), &fs);
+    const bool entered = fchdir(dirfd(d)) == 0;
+    closedir(d);
+    fileOrder.finish();
+    folderOrder.finish();
+    char back[4096];
+    return entered && getcwd(back, sizeof back) ? files.size() + folders.size() : 0;
 }
 
 }  // namespace
@@ -92,8 +109,8 @@ int main(int argc, char** argv) {
             for (int i = 0; i < 1000; ++i) readInProcess(i % 2 ? a.path() : b.path());
         });
         std::printf(
-            "1,000 changes of folder (50 files): through the worker %.1f ms, in-process read "
-            "%.1f ms, ratio %.2f\n",
+            "1,000 changes of folder (50 files): through the worker %.1f ms, the same read "
+            "in-process %.1f ms, ratio %.2f\n",
             worker, inProcess, worker / inProcess);
     }
     {

@@ -951,8 +951,10 @@ void runJob(const Job& job, Reply& reply) {
         raiseError(ENAMETOOLONG);
     forgetWorkersOfParent();
     collectFinished();
-    const std::string volume = job.currentOnly ? std::string() : volumeOf(job.path);
-    if (stuckWorkers().count(volume))
+    // The volume is looked up in the mount table only while some worker is stuck, and when this
+    // one is given up: the normal path reads no table.
+    const auto volumeOfJob = [&] { return job.currentOnly ? std::string() : volumeOf(job.path); };
+    if (!stuckWorkers().empty() && stuckWorkers().count(volumeOfJob()))
         raiseError(ETIMEDOUT);
     holdDescriptorReserve();
 
@@ -1024,7 +1026,7 @@ void runJob(const Job& job, Reply& reply) {
             QTimer::singleShot(0, qApp, [] { collectFinished(); });
         });
     }
-    stuckWorkers()[volume] = std::move(s);
+    stuckWorkers()[volumeOfJob()] = std::move(s);
     if (outcome == Outcome::Failed) {
         collectFinished();  // gone already, as a rule
         std::rethrow_exception(failure.error);
