@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -113,6 +114,47 @@ std::vector<std::string> namesOf(const sys::NameTable& t) {
     return v;
 }
 
+// The child of the memory test: reads the big folder under an address-space limit of 8 MiB above
+// what the process uses, then without it, and ends with what it found.
+#if !defined(__SANITIZE_ADDRESS__)
+[[noreturn]] void readUnderTightMemory(const std::string& volume) {
+    int result = 0;
+    try {
+        sys::setCurrentFolder(volume);
+        rlimit old{};
+        getrlimit(RLIMIT_AS, &old);
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        long vmKb = 0;
+        while (std::getline(status, line))
+            if (line.rfind("VmSize:", 0) == 0)
+                vmKb = std::stol(line.substr(7));
+        rlimit tight = old;
+        tight.rlim_cur = static_cast<rlim_t>(vmKb + 8 * 1024) * 1024;
+        setrlimit(RLIMIT_AS, &tight);
+        try {
+            sys::readFolder(volume + "/many", {});
+            result |= 1;  // read a million names in 8 MiB
+        } catch (const std::bad_alloc&) {
+        }
+        if (sys::currentFolder() != volume)
+            result |= 2;
+        setrlimit(RLIMIT_AS, &old);
+        if (sys::readFolder(volume + "/many", {}).files.size() != 1000000u)
+            result |= 4;
+    } catch (...) {
+        result |= 8;
+    }
+    _exit(result);
+}
+
+const bool tightMemoryChild = [] {
+    if (const char* volume = std::getenv("LAUNCH_TIGHT_MEMORY_VOLUME"))
+        readUnderTightMemory(volume);
+    return false;
+}();
+#endif
+
 }  // namespace
 
 TEST_F(VolumeTest, AVolumeThatNeverAnswersTimesOutOnceAndThenFailsAtOnce) {
@@ -185,37 +227,13 @@ TEST_F(VolumeTest, MemoryRunningOutWhileFillingFailsOnceAndLeavesTheProcessWhere
 #else
     Volume volume(dir_, std::vector<std::string>{"--many=1000000"});
     ASSERT_TRUE(volume.mounted());
-    // In a child of its own, so that the limit holds for nothing else.
+    // In a fresh process of this program, so that the limit holds for nothing else and no memory
+    // reserved by this one's threads (their allocation arenas) is there to fall back on.
     const pid_t child = fork();
     if (child == 0) {
-        int result = 0;
-        try {
-            sys::setCurrentFolder(volume.path());
-            rlimit old{};
-            getrlimit(RLIMIT_AS, &old);
-            std::ifstream status("/proc/self/status");
-            std::string line;
-            long vmKb = 0;
-            while (std::getline(status, line))
-                if (line.rfind("VmSize:", 0) == 0)
-                    vmKb = std::stol(line.substr(7));
-            rlimit tight = old;
-            tight.rlim_cur = static_cast<rlim_t>(vmKb + 8 * 1024) * 1024;
-            setrlimit(RLIMIT_AS, &tight);
-            try {
-                sys::readFolder(volume.path() + "/many", {});
-                result |= 1;  // read a million names in 8 MiB
-            } catch (const std::bad_alloc&) {
-            }
-            if (sys::currentFolder() != volume.path())
-                result |= 2;
-            setrlimit(RLIMIT_AS, &old);
-            if (sys::readFolder(volume.path() + "/many", {}).files.size() != 1000000u)
-                result |= 4;
-        } catch (...) {
-            result |= 8;
-        }
-        _exit(result);
+        setenv("LAUNCH_TIGHT_MEMORY_VOLUME", volume.path().c_str(), 1);
+        execl("/proc/self/exe", "unit_tests", nullptr);
+        _exit(127);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
