@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // A tiny read-only FUSE file system for the tests of volumes that answer slowly or not at all.
 //
-//   stallfs MOUNTPOINT [--delay-ms=N] [--dead-flag=PATH] [FUSE options...]
+//   stallfs MOUNTPOINT [--delay-ms=N] [--dead-flag=PATH] [--root-answers] [FUSE options...]
 //
 // It holds "file.txt", "program.sh" and the folder "sub" with "inner.txt". Every request is
 // answered after N milliseconds; once PATH exists (or at once when PATH is "always"), no request
 // is answered any more, as with a network volume whose server has gone silent. Mount it with
-// "-o subtype=sshfs" to look like a remote volume.
+// "-o subtype=sshfs" to look like a remote volume. With --root-answers, the attributes of the
+// root are always given at once, as a client that still knows the mount point (Wine looks at
+// every drive's root whenever it names a path).
 #define FUSE_USE_VERSION 31
 #include <fuse3/fuse.h>
 #include <sys/stat.h>
@@ -22,6 +24,7 @@ namespace {
 
 int delayMs = 0;
 std::string deadFlag;
+bool rootAnswers = false;
 
 // Waits as the volume does: a while, or for ever once it is dead.
 void stall() {
@@ -39,9 +42,10 @@ bool isFile(const std::string& p) {
 }
 
 int getattrOp(const char* path, struct stat* st, fuse_file_info*) {
-    stall();
-    std::memset(st, 0, sizeof *st);
     const std::string p(path);
+    if (!(rootAnswers && p == "/"))
+        stall();
+    std::memset(st, 0, sizeof *st);
     if (isFolder(p)) {
         st->st_mode = S_IFDIR | 0755;
         st->st_nlink = 2;
@@ -104,6 +108,8 @@ int main(int argc, char** argv) {
             delayMs = std::stoi(a.substr(11));
         else if (a.rfind("--dead-flag=", 0) == 0)
             deadFlag = a.substr(12);
+        else if (a == "--root-answers")
+            rootAnswers = true;
         else
             args.push_back(argv[i]);
     }
