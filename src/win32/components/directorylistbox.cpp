@@ -34,11 +34,6 @@ class KeepCurrentFolder {
     sys::Path saved_;
 };
 
-bool isFile(const sys::Path& path) {
-    const DWORD a = GetFileAttributesW(sys::widen(path).c_str());
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // Enters in turn the drive's current folder (or the share root), the parent folder and, when it
 // is not a file, the path itself; raises when one of them cannot be entered. The process's
 // current folder is put back afterwards. Returns the drive letter, none for a network path.
@@ -50,7 +45,7 @@ std::optional<char> splitPath(const sys::Path& path) {
     const std::size_t slash = path.find_last_of('\\');
     if (slash != std::string::npos && slash > drive.size())
         sys::setCurrentFolder(path.substr(0, slash));
-    if (!isFile(path))
+    if (!sys::fileExists(path))
         sys::setCurrentFolder(path);
     if (drive.size() == 2)
         return drive[0];

@@ -28,12 +28,7 @@ void TDriveComboBox::CreateWnd(int id) {
     SetBounds(Left(), Top(), Width(), height + 8 * 16);  // the drop-down shows eight rows
     CreateControl(L"COMBOBOX", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL,
                   0, id);
-    drives_ = sys::readDrives();
-    for (const sys::Drive& d : drives_) {
-        texts_.push_back(sys::driveText(d));
-        SendMessageW(handle_, CB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(sys::widen(texts_.back()).c_str()));
-    }
+    fill(sys::readDrives([this](const std::vector<sys::Drive>& d) { fill(d); }, factsToCome_));
     const sys::Path folder = sys::currentFolder();
     std::optional<char> start;
     if (folder.size() >= 2 && folder[1] == ':')
@@ -43,6 +38,20 @@ void TDriveComboBox::CreateWnd(int id) {
 
 int TDriveComboBox::rowHeight() const {
     return std::max(FontCellHeight(), glyphs::kDriveHeight);
+}
+
+void TDriveComboBox::fill(const std::vector<sys::Drive>& drives) {
+    // The facts of a drive may come after the window is shown: its entry is replaced in place.
+    drives_ = drives;
+    std::vector<std::string> texts;
+    for (const sys::Drive& d : drives_) texts.push_back(sys::driveText(d));
+    if (texts == texts_)
+        return;
+    texts_ = std::move(texts);
+    SendMessageW(handle_, CB_RESETCONTENT, 0, 0);
+    for (const std::string& text : texts_)
+        SendMessageW(handle_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(sys::widen(text).c_str()));
+    selectEntry();
 }
 
 void TDriveComboBox::MeasureItem(void* data) {
@@ -61,19 +70,23 @@ void TDriveComboBox::SetDrive(std::optional<char> letter) {
     if (letter)
         letter = static_cast<char>(sys::lowerChar(static_cast<unsigned char>(*letter)));
     drive_ = letter;
+    selectEntry();
+    if (dirList_)
+        dirList_->ChangeDrive(letter);
+}
+
+void TDriveComboBox::selectEntry() {
     LRESULT index = -1;
-    if (letter)
+    if (drive_)
         for (std::size_t i = 0; i < texts_.size(); ++i)
             if (texts_[i].size() >= 2 && texts_[i][1] == ':' &&
                 sys::lowerChar(static_cast<unsigned char>(texts_[i][0])) ==
-                    static_cast<unsigned char>(*letter)) {
+                    static_cast<unsigned char>(*drive_)) {
                 index = static_cast<LRESULT>(i);
                 break;
             }
     if (handle_)
         SendMessageW(handle_, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    if (dirList_)
-        dirList_->ChangeDrive(letter);
 }
 
 void TDriveComboBox::pick() {

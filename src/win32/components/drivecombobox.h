@@ -3,6 +3,7 @@
 // makes the linked folder list enter it.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,10 +38,13 @@ class TDriveComboBox : public TControl {
   private:
     int rowHeight() const;
     void pick();
+    void fill(const std::vector<sys::Drive>& drives);
+    void selectEntry();
 
     std::optional<char> drive_;
     long long droppedAt_ = -1;  // the selection when the list was opened
     std::vector<sys::Drive> drives_;
+    std::shared_ptr<void> factsToCome_;
     std::vector<std::string> texts_;
     TDirectoryListBox* dirList_ = nullptr;
     core::PrefixSearch search_;
