@@ -564,14 +564,25 @@ BOOL CALLBACK addWindow(HWND w, LPARAM set) {
     return TRUE;
 }
 
+// A window the user can see: shown with a size, or minimised to its taskbar button (the
+// application's own window is shown from the start, but without a size).
+bool onShow(HWND w) {
+    RECT r = {};
+    return IsWindowVisible(w) && (IsIconic(w) || (GetWindowRect(w, &r) && !IsRectEmpty(&r)));
+}
+
 // Waits for the worker's records until the job ends, the deadline passes with no answer, or
 // `cap` ms have gone by. The windows open when the wait began take no input meanwhile (those
 // opened during it, such as the close question, do); a quit request ends the process at once.
+// Before any window is on show there is nothing to draw or close, and the messages wait: the
+// window manager's offers of focus to windows still being set up are taken only once the main
+// window shows, which then keeps the keyboard.
 enum class Wait { Ended, TimedOut, Capped };
 
 Wait waitFor(Worker& w, Records& records, ULONGLONG& lastProgress, DWORD cap) {
     std::set<HWND> blocked;
     EnumThreadWindows(GetCurrentThreadId(), addWindow, reinterpret_cast<LPARAM>(&blocked));
+    const bool pump = std::any_of(blocked.begin(), blocked.end(), onShow);
     const ULONGLONG start = GetTickCount64();
     const HCURSOR before = GetCursor();
     bool busy = false;
@@ -604,6 +615,10 @@ Wait waitFor(Worker& w, Records& records, ULONGLONG& lastProgress, DWORD cap) {
         DWORD left = static_cast<DWORD>(until - now);
         if (!busy)
             left = std::min<DWORD>(left, static_cast<DWORD>(start + kBusyAfterMs - now));
+        if (!pump) {
+            WaitForSingleObject(w.event.h, left);
+            continue;
+        }
         const DWORD r =
             MsgWaitForMultipleObjectsEx(1, &w.event.h, left, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         if (r != WAIT_OBJECT_0 + 1)
@@ -748,6 +763,15 @@ bool Background::WaitFor(unsigned ms) {
                  : keep->records.ended ? keep->records.error
                                        : ERROR_BROKEN_PIPE);
     return true;
+}
+
+void startEarly() {
+    if (idleWorker())
+        return;
+    try {
+        idleWorker() = startWorker();
+    } catch (const EInOutError&) {
+    }
 }
 
 void serveIfWorker() {
