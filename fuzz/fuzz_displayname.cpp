@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-// How names are drawn, on arbitrary bytes: the drawn text holds nothing that breaks or reorders
-// a line, and the bytes can be read back from it, so two different names never look alike.
+// How names are drawn, on arbitrary bytes: the drawn text holds nothing that breaks, reorders
+// or hides in a line, and the bytes can be read back from it, so two different names never look
+// alike.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "core/names.h"
 #include "core/text.h"
-#include "path.h"
 
 namespace {
 
@@ -42,12 +43,9 @@ std::string readBack(const std::u32string& s) {
         } else if (c == U'\\' && i + 1 < s.size() && s[i + 1] == U'u' && isHex(s, i + 2, 4)) {
             core::appendUtf8(out, hexAt(s, i + 2, 4));
             i += 6;
-        } else if (c >= 0x2400 && c < 0x2420) {
-            out += static_cast<char>(c - 0x2400);
-            ++i;
-        } else if (c == 0x2421) {
-            out += '\x7f';
-            ++i;
+        } else if (c == U'\\' && i + 1 < s.size() && s[i + 1] == U'U' && isHex(s, i + 2, 8)) {
+            core::appendUtf8(out, hexAt(s, i + 2, 8));
+            i += 10;
         } else {
             core::appendUtf8(out, c);
             ++i;
@@ -56,9 +54,8 @@ std::string readBack(const std::u32string& s) {
     return out;
 }
 
-bool breaksOrReorders(char32_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
-           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x2028 ||
+bool breaksReordersOrHides(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || core::isFormatCharacter(c) || c == 0x2028 ||
            c == 0x2029;
 }
 
@@ -66,10 +63,9 @@ bool breaksOrReorders(char32_t c) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string name(reinterpret_cast<const char*>(data), size);
-    const QString drawn = sys::displayName(name);
-    const std::u32string chars = drawn.toStdU32String();
+    const std::u32string chars = core::toUtf32(core::displayName(name));
     for (const char32_t c : chars)
-        if (breaksOrReorders(c))
+        if (breaksReordersOrHides(c))
             __builtin_trap();
     if (readBack(chars) != name)
         __builtin_trap();

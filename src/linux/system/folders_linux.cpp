@@ -684,10 +684,8 @@ FolderRead readFolder(const Path& folder, const ReadRequest& request) {
     runJob(job, reply);
     reply.fileOrder->finish();
     reply.folderOrder->finish();
-    if (request.enter) {
+    if (request.enter)
         folderOnShow() = read.folder;
-        rememberDriveFolder(read.folder);
-    }
     return read;
 }
 
