@@ -29,27 +29,38 @@ bool isHex(const std::u32string& s, std::size_t i, std::size_t digits) {
     return true;
 }
 
-// Reads the bytes back from the drawn text.
+// Reads the bytes back from the drawn text. A run of m backslashes before "x", "u" or "U" holds
+// m / 2 literal ones, and, when m is odd, the start of an escape; elsewhere all m are literal.
 std::string readBack(const std::u32string& s) {
     std::string out;
     for (std::size_t i = 0; i < s.size();) {
-        const char32_t c = s[i];
-        if (c == U'\\' && i + 1 < s.size() && s[i + 1] == U'\\') {
-            out += '\\';
-            i += 2;
-        } else if (c == U'\\' && i + 1 < s.size() && s[i + 1] == U'x' && isHex(s, i + 2, 2)) {
-            out += static_cast<char>(hexAt(s, i + 2, 2));
-            i += 4;
-        } else if (c == U'\\' && i + 1 < s.size() && s[i + 1] == U'u' && isHex(s, i + 2, 4)) {
-            core::appendUtf8(out, hexAt(s, i + 2, 4));
-            i += 6;
-        } else if (c == U'\\' && i + 1 < s.size() && s[i + 1] == U'U' && isHex(s, i + 2, 8)) {
-            core::appendUtf8(out, hexAt(s, i + 2, 8));
-            i += 10;
-        } else {
-            core::appendUtf8(out, c);
+        if (s[i] != U'\\') {
+            core::appendUtf8(out, s[i]);
             ++i;
+            continue;
         }
+        std::size_t end = i;
+        while (end < s.size() && s[end] == U'\\') ++end;
+        const std::size_t m = end - i;
+        const char32_t next = end < s.size() ? s[end] : 0;
+        if (next != U'x' && next != U'u' && next != U'U') {
+            out.append(m, '\\');
+            i = end;
+            continue;
+        }
+        out.append(m / 2, '\\');
+        i = end;
+        if (m % 2 == 0)
+            continue;
+        const std::size_t digits = next == U'x' ? 2 : next == U'u' ? 4 : 8;
+        if (!isHex(s, i + 1, digits))
+            return {};  // a lone escape start: no name is drawn so
+        const unsigned v = hexAt(s, i + 1, digits);
+        if (next == U'x')
+            out += static_cast<char>(v);
+        else
+            core::appendUtf8(out, v);
+        i += 1 + digits;
     }
     return out;
 }

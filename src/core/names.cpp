@@ -57,14 +57,14 @@ void appendHex(std::string& out, unsigned long value, int digits) {
     for (int d = digits - 1; d >= 0; --d) out += kDigits[(value >> (4 * d)) & 0xFu];
 }
 
-// Whether the unit is drawn starting with a backslash, or is an "x", "u" or "U": after a
-// literal backslash each of those would read as part of an escape.
+// Whether the unit is drawn as an escape, or is an "x", "u" or "U": after literal backslashes
+// each of those would read as (part of) an escape.
 bool continuesEscape(std::string_view s, std::size_t i) {
     if (i >= s.size())
         return false;
     const Unit u = unitAt(s, i);
-    return u.invalid || isControl(u.ch) || drawnAsCode(u.ch) || u.ch == U'\\' || u.ch == U'x' ||
-           u.ch == U'u' || u.ch == U'U';
+    return u.invalid || isControl(u.ch) || drawnAsCode(u.ch) || u.ch == U'x' || u.ch == U'u' ||
+           u.ch == U'U';
 }
 
 }  // namespace
@@ -89,7 +89,12 @@ std::string displayName(std::string_view bytes) {
             out += u.ch > 0xFFFF ? "\\U" : "\\u";
             appendHex(out, u.ch, u.ch > 0xFFFF ? 8 : 4);
         } else if (u.ch == U'\\') {
-            out += continuesEscape(bytes, i) ? "\\\\" : "\\";
+            // A run of backslashes is drawn doubled only before what would read as an escape,
+            // so that network paths (two backslashes, server, backslash, share) keep their look.
+            std::size_t end = at;
+            while (end < bytes.size() && bytes[end] == '\\') ++end;
+            out.append((end - at) * (continuesEscape(bytes, end) ? 2 : 1), '\\');
+            i = end;
         } else {
             out.append(bytes.substr(at, u.length));
         }

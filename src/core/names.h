@@ -18,7 +18,8 @@ bool isFormatCharacter(char32_t c);
 // - a C1 control, a format character (Cf), a line or paragraph separator is drawn as \uhhhh
 //   (\Uhhhhhhhh above U+FFFF),
 // - a byte that is not part of valid UTF-8 is drawn as \xhh (always above \x7f),
-// - a backslash is doubled where it would otherwise read as the start of one of those escapes.
+// - a run of backslashes is doubled where it stands before an escape, or before an "x", "u" or
+//   "U" (where it would read as the start of one); elsewhere backslashes are drawn as they are.
 // So two different names are never drawn alike, and nothing in a name reorders it, breaks its
 // line or hides in it.
 std::string displayName(std::string_view bytes);

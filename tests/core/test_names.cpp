@@ -52,7 +52,9 @@ const NameCase kCases[] = {
     {"backslash before u", "\\u202e", "\\\\u202e"},
     {"backslash before U", "\\U000e0001", "\\\\U000e0001"},
     {"backslash before a control", "\\\n", "\\\\\\x0a"},
-    {"two backslashes", "\\\\", "\\\\\\"},
+    {"two backslashes", "\\\\", "\\\\"},
+    {"a network path", "n: \\\\server\\share", "n: \\\\server\\share"},
+    {"two backslashes before x", "\\\\x", "\\\\\\\\x"},
     {"backslash before a bad byte", "\\\xff", "\\\\\\xff"},
     {"empty", "", ""},
 };

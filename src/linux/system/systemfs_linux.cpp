@@ -43,12 +43,8 @@ class LinuxFileSystem final : public core::FileSystem {
     std::vector<core::Volume> volumes() override {
         std::vector<core::Volume> out;
         for (const Drive& d : systemDrives()) {
-            core::Volume v;
-            v.root = d.mountPoint;
-            v.kind = d.type;
-            v.text = driveText(d);
-            v.typed = v.text;
-            out.push_back(std::move(v));
+            std::string text = driveText(d);
+            out.push_back({d.mountPoint, d.type, text, text});  // typed as drawn
         }
         return out;
     }
