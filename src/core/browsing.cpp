@@ -41,8 +41,7 @@ void dropCaseTwins(NameTable& names, const TextRules& rules) {
 
 // ---- FileList ----
 
-FileList::FileList(FileSystem& fs, std::string start)
-    : fs_(fs), directory_(std::move(start)), search_(fs.rules()) {}
+FileList::FileList(FileSystem& fs) : fs_(fs), directory_(fs.currentFolder()), search_(fs.rules()) {}
 
 void FileList::SetItemIndex(int index) {
     itemIndex_ = index >= 0 && static_cast<std::size_t>(index) < names_.size() ? index : -1;
@@ -108,8 +107,8 @@ SearchResult FileList::Type(char32_t ch, std::int64_t ms) {
 
 // ---- DriveSelector ----
 
-DriveSelector::DriveSelector(FileSystem& fs, std::string start)
-    : fs_(fs), start_(std::move(start)), search_(fs.rules()) {}
+DriveSelector::DriveSelector(FileSystem& fs)
+    : fs_(fs), start_(fs.currentFolder()), search_(fs.rules()) {}
 
 void DriveSelector::SetDirList(FolderList* list) {
     dirList_ = list;
@@ -171,10 +170,10 @@ SearchResult DriveSelector::Type(char32_t ch, std::int64_t ms) {
 
 // ---- FolderList ----
 
-FolderList::FolderList(FileSystem& fs, std::string start)
+FolderList::FolderList(FileSystem& fs)
     : fs_(fs),
-      directory_(start),
-      entries_(std::move(start), fs.style(), NameTable()),
+      directory_(fs.currentFolder()),
+      entries_(directory_, fs.style(), NameTable()),
       search_(fs.rules()) {}
 
 void FolderList::SetItemIndex(int index) {

@@ -33,7 +33,8 @@ class FolderList;
 // process's current folder.
 class FileList {
   public:
-    FileList(FileSystem& fs, std::string start);
+    // Starts at the process's current folder.
+    explicit FileList(FileSystem& fs);
 
     const std::string& Directory() const { return directory_; }
     const std::string& Mask() const { return mask_; }
@@ -76,7 +77,8 @@ class FileList {
 // The volumes, the selected one and the last folder entered on each.
 class DriveSelector {
   public:
-    DriveSelector(FileSystem& fs, std::string start);
+    // Takes its drive from the process's current folder.
+    explicit DriveSelector(FileSystem& fs);
 
     // Links the folder list (DirList), both ways.
     void SetDirList(FolderList* list);
@@ -121,7 +123,8 @@ class FolderList {
   public:
     using Entries = FolderEntries<NameTable>;
 
-    FolderList(FileSystem& fs, std::string start);
+    // Starts at the process's current folder.
+    explicit FolderList(FileSystem& fs);
 
     const std::string& Directory() const { return directory_; }
     const Entries& Items() const { return entries_; }

@@ -58,9 +58,9 @@ class Browsing : public ::testing::Test {
     }
 
     void build() {
-        files.emplace(fs, fs.process);
-        dirs.emplace(fs, fs.process);
-        drives.emplace(fs, fs.process);
+        files.emplace(fs);
+        dirs.emplace(fs);
+        drives.emplace(fs);
         dirs->SetFileList(&*files);
         drives->SetDirList(&*dirs);
         drives->Create();

@@ -52,7 +52,7 @@ class DirEntriesModel : public QAbstractListModel {
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent)
     : TCustomListBox(parent),
-      engine_(sys::fileSystem(), sys::currentFolder()),
+      engine_(sys::fileSystem()),
       model_(new DirEntriesModel(engine_, this)) {
     setModel(model_);
     rowDelegate()->setGlyphSize(QSize(16, 15));

@@ -38,8 +38,7 @@ class DriveListView : public QListView {
 
 }  // namespace
 
-TDriveComboBox::TDriveComboBox(QWidget* parent)
-    : QComboBox(parent), engine_(sys::fileSystem(), sys::currentFolder()) {
+TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent), engine_(sys::fileSystem()) {
     setEditable(false);
     setIconSize(QSize(16, 11));
     auto* view = new DriveListView(this, [this](int i) { stepInPopup(i); });

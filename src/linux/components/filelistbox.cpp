@@ -5,14 +5,11 @@
 
 #include "application.h"
 #include "busycursor.h"
-#include "filelist.h"
 #include "folders.h"
 #include "systemfs.h"
 
 TFileListBox::TFileListBox(QWidget* parent)
-    : TCustomListBox(parent),
-      engine_(sys::fileSystem(), sys::currentFolder()),
-      model_(new NameListModel(this)) {
+    : TCustomListBox(parent), engine_(sys::fileSystem()), model_(new NameListModel(this)) {
     setModel(model_);
     engine_.OnChange = [this] { showEntries(); };
 }

@@ -13,7 +13,7 @@
 #include "win.h"
 
 TDirectoryListBox::TDirectoryListBox(TComponent* Owner)
-    : TControl(Owner), engine_(sys::fileSystem(), sys::currentFolder()) {
+    : TControl(Owner), engine_(sys::fileSystem()) {
     engine_.OnChange = [this] { showEntries(); };
 }
 

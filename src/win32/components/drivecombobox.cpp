@@ -13,8 +13,7 @@
 #include "text.h"
 #include "win.h"
 
-TDriveComboBox::TDriveComboBox(TComponent* Owner)
-    : TControl(Owner), engine_(sys::fileSystem(), sys::currentFolder()) {
+TDriveComboBox::TDriveComboBox(TComponent* Owner) : TControl(Owner), engine_(sys::fileSystem()) {
     engine_.OnChange = [this] { showDrive(); };
 }
 

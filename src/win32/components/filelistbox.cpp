@@ -7,8 +7,7 @@
 #include "text.h"
 #include "win.h"
 
-TFileListBox::TFileListBox(TComponent* Owner)
-    : TControl(Owner), engine_(sys::fileSystem(), sys::currentFolder()) {
+TFileListBox::TFileListBox(TComponent* Owner) : TControl(Owner), engine_(sys::fileSystem()) {
     engine_.OnChange = [this] { showEntries(); };
 }
 
