@@ -4,6 +4,7 @@
 // folder always the folder on show).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <new>
 #include <optional>
@@ -380,6 +381,81 @@ TEST_F(Browsing, AVolumeThatIgnoresCaseListsCaseTwinsOnce) {
     drives->SetDrive(volume("/"));
     dirs->SetDirectory("/mnt/b");
     EXPECT_EQ(dirs->Items().size(), 8u);  // a case-sensitive volume keeps them all
+}
+
+// Seeded random use with faults switched on and off and folders changing underneath: after every
+// step the folder on show, its lists and the process's folder agree, and a step that failed
+// raised one error and changed nothing but what the rules allow (the selector's entry, the
+// highlight).
+TEST_F(Browsing, RandomUseWithFaultsKeepsEverythingTogether) {
+    std::uint32_t seed = 12345;
+    const auto next = [&](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    const std::vector<std::string> folders = {
+        "/",        "/home",  "/home/ann", "/home/ann/docs", "/mnt/a",
+        "/mnt/a/x", "/mnt/b", "/mnt/b/y",  "/missing",       "/mnt/a/gone"};
+    const std::vector<std::string> roots = {"/", "/mnt/a", "/mnt/b", "/home/ann/docs"};
+    const Fault faults[] = {Fault::None, Fault::None, Fault::Fail, Fault::Stall,
+                            Fault::OutOfMemory};
+    for (int step = 0; step < 2000; ++step) {
+        SCOPED_TRACE(step);
+        // The world changes between steps.
+        const std::uint32_t change = next(10);
+        if (change == 0) {
+            const std::string& root = roots[next(static_cast<std::uint32_t>(roots.size()))];
+            const Fault f = faults[next(5)];
+            if (f == Fault::None)
+                fs.heal(root);
+            else
+                fs.fault(root, f, f == Fault::Fail ? 5 : 0);
+        } else if (change == 1) {
+            fs.removeFolder("/mnt/a/x");
+        } else if (change == 2) {
+            fs.addFolder("/mnt/a/x", {"in-x"});
+        }
+        const Seen before = seen();
+        int errors = 0;
+        const std::uint32_t op = next(6);
+        try {
+            switch (op) {
+                case 0:
+                    dirs->SetDirectory(folders[next(static_cast<std::uint32_t>(folders.size()))]);
+                    break;
+                case 1:
+                    dirs->SetItemIndex(
+                        static_cast<int>(next(static_cast<std::uint32_t>(dirs->Items().size()))));
+                    dirs->Activate();
+                    break;
+                case 2:
+                    drives->SetDrive(next(static_cast<std::uint32_t>(drives->Volumes().size())));
+                    break;
+                case 3:
+                    drives->Type(U"/mab:"[next(5)], step * 600);
+                    break;
+                case 4:
+                    files->Update();
+                    break;
+                default:
+                    files->Type(U"abc"[next(3)], step * 600);
+                    break;
+            }
+        } catch (const core::FileError&) {
+            ++errors;
+        } catch (const std::bad_alloc&) {
+            ++errors;
+        }
+        expectTogether();
+        if (errors) {
+            Seen after = seen();
+            after.drive = before.drive;
+            after.highlight = before.highlight;
+            EXPECT_EQ(after, before) << "operation " << op;
+        }
+        if (testing::Test::HasFailure())
+            break;
+    }
 }
 
 TEST(CaseRule, NamesAreDrawnInLowerCaseOnlyWhereTheVolumeDoesNotPreserveCase) {
