@@ -180,6 +180,11 @@ void FolderList::SetItemIndex(int index) {
     itemIndex_ = index >= 0 && static_cast<std::size_t>(index) < entries_.size() ? index : -1;
 }
 
+std::string FolderList::DrawnText(std::size_t i) const {
+    const std::string_view text = entries_.text(i);
+    return drawnInLowerCase(caseFlags_) ? fs_.rules().lower(text) : std::string(text);
+}
+
 ReadRequest FolderList::request() const {
     ReadRequest r;
     r.files = fileList_ != nullptr;

@@ -129,6 +129,9 @@ class FolderList {
     const std::string& Directory() const { return directory_; }
     const Entries& Items() const { return entries_; }
     const CaseFlags& caseFlags() const { return caseFlags_; }
+    // An entry's text as drawn, before the name rule (core::displayName): lower-cased by the
+    // locale where the volume does not preserve case, as stored everywhere else.
+    std::string DrawnText(std::size_t i) const;
     // The highlighted entry, or -1.
     int ItemIndex() const { return itemIndex_; }
     void SetItemIndex(int index);

@@ -458,6 +458,17 @@ TEST_F(Browsing, RandomUseWithFaultsKeepsEverythingTogether) {
     }
 }
 
+TEST_F(Browsing, FolderNamesAreDrawnInLowerCaseWhereTheVolumeDoesNotPreserveCase) {
+    fs.addFolder("/mnt/b/README");
+    fs.tree["/mnt/b/README"].flags = {false, false};
+    dirs->SetDirectory("/mnt/b/README");
+    EXPECT_EQ(dirs->DrawnText(3), "readme");
+    EXPECT_EQ(dirs->DrawnText(1), "mnt");
+    fs.addFolder("/home/ann/Docs");
+    dirs->SetDirectory("/home/ann/Docs");
+    EXPECT_EQ(dirs->DrawnText(3), "Docs");  // as stored
+}
+
 TEST(CaseRule, NamesAreDrawnInLowerCaseOnlyWhereTheVolumeDoesNotPreserveCase) {
     EXPECT_FALSE(core::drawnInLowerCase({true, true}));
     EXPECT_FALSE(core::drawnInLowerCase({true, false}));

@@ -19,13 +19,9 @@ class DirEntriesModel : public QAbstractListModel {
 
     void reset() {
         beginResetModel();
-        lowerCase_ = core::drawnInLowerCase(list_.caseFlags());
         endResetModel();
     }
-    QString text(std::size_t i) const {
-        const QString t = sys::displayName(list_.Items().text(i));
-        return lowerCase_ ? t.toLower() : t;
-    }
+    QString text(std::size_t i) const { return sys::displayName(list_.DrawnText(i)); }
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : static_cast<int>(list_.Items().size());
     }
@@ -47,7 +43,6 @@ class DirEntriesModel : public QAbstractListModel {
 
   private:
     const core::FolderList& list_;
-    bool lowerCase_ = false;
 };
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent)

@@ -37,13 +37,9 @@ void TDirectoryListBox::MeasureItem(void* data) {
 
 // The engine's entries, the current one highlighted.
 void TDirectoryListBox::showEntries() {
-    const Entries& entries = engine_.Items();
-    const bool lower = core::drawnInLowerCase(engine_.caseFlags());
     texts_.clear();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::string drawn = core::displayName(entries.text(i));
-        texts_.push_back(lower ? sys::lowerText(drawn) : drawn);
-    }
+    for (std::size_t i = 0; i < engine_.Items().size(); ++i)
+        texts_.push_back(core::displayName(engine_.DrawnText(i)));
     if (!handle_)
         return;
     SendMessageW(handle_, WM_SETREDRAW, FALSE, 0);
