@@ -77,11 +77,17 @@ void FileList::Update() {
 void FileList::ShowFolder(std::string folder, CaseFlags flags, NameTable files) {
     if (filled_ && folder == directory_)
         return;
+    index_.reset();  // it reads the names it was built over
     directory_ = std::move(folder);
     caseFlags_ = flags;
     names_ = std::move(files);
     itemIndex_ = -1;
     filled_ = true;
+    try {
+        index_.build(SearchEntries::of(names_), fs_.rules());
+    } catch (const std::exception&) {
+        // No thread for the index: the search goes through the names one by one.
+    }
     notify(OnChange);
 }
 
@@ -99,7 +105,9 @@ bool FileList::Open(WindowRef owner) {
 }
 
 SearchResult FileList::Type(char32_t ch, std::int64_t ms) {
-    const SearchResult r = search_.typeInList(ch, ms, SearchEntries::of(names_));
+    SearchEntries entries = SearchEntries::of(names_);
+    entries.index = index_.ready();
+    const SearchResult r = search_.typeInList(ch, ms, entries);
     if (r.select)
         itemIndex_ = static_cast<int>(*r.select);
     return r;

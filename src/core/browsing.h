@@ -23,6 +23,7 @@
 
 #include "filesystem.h"
 #include "folderentries.h"
+#include "prefixindex.h"
 #include "prefixsearch.h"
 
 namespace core {
@@ -68,6 +69,7 @@ class FileList {
     CaseFlags caseFlags_;
     std::string mask_ = "*.*";
     NameTable names_;
+    PrefixIndexInBackground index_;  // over names_: declared after them, so it goes first
     int itemIndex_ = -1;
     bool created_ = false;
     bool filled_ = false;

@@ -81,6 +81,9 @@ std::string readMountTable();
 // The process's drive table, read once, when first asked for, and kept for the life of the
 // process.
 const std::vector<Drive>& systemDrives();
+// Gives the process its drive table instead of the mount table's, before it is first asked for
+// (a program with a list of its own, such as a test); false once the table has been read.
+bool useDrives(std::vector<Drive> drives);
 // Whether a volume is mounted on a mount point now (reading the table never waits on a volume).
 bool isMounted(const Path& mountPoint);
 

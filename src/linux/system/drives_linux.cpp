@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -351,8 +352,25 @@ CaseFlags caseFlagsFor(unsigned long long magic, std::string_view fsType) {
     }
 }
 
+namespace {
+std::optional<std::vector<Drive>>& givenDrives() {
+    static std::optional<std::vector<Drive>> given;
+    return given;
+}
+std::atomic<bool> tableRead{false};
+}  // namespace
+
+bool useDrives(std::vector<Drive> drives) {
+    if (tableRead)
+        return false;
+    givenDrives() = std::move(drives);
+    return true;
+}
+
 const std::vector<Drive>& systemDrives() {
-    static const std::vector<Drive> drives = readDrives();
+    static const std::vector<Drive> drives =
+        givenDrives() ? std::move(*givenDrives()) : readDrives();
+    tableRead = true;
     return drives;
 }
 
