@@ -68,11 +68,12 @@ class FileSystem {
 
     // The process's current folder as the system reports it. Raises FileError.
     virtual std::string currentFolder() = 0;
-    // Reads a folder (files and subfolders as asked, the case rules of its volume) and then,
-    // last, makes it the process's current folder. Raises FileError when it cannot be entered
-    // (stalled when its volume does not answer); a listing that the system refuses once the
-    // folder is entered gives empty tables. Whatever it raises (std::bad_alloc too), the process
-    // stays where it was.
+    // Reads a folder (files and subfolders as asked, the case rules of its volume) and makes it
+    // the process's current folder, last, once everything has been read (a platform that lists
+    // only through entering moves back on any failure). Raises FileError when it cannot be
+    // entered (stalled when its volume does not answer); a listing that the system refuses once
+    // the folder is entered gives empty tables. Whatever it raises (std::bad_alloc too), the
+    // process stays where it was.
     virtual FolderRead enter(const std::string& folder, const ReadRequest& request) = 0;
     // The same for a folder of a volume chosen in the drive selector: raises FileError first
     // when the volume is no longer there.
