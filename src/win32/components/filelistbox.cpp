@@ -19,10 +19,14 @@ void TFileListBox::SetEvent(const std::string& event, TNotifyEvent handler) {
 
 void TFileListBox::CreateWnd(int id) {
     CreateControl(L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL, WS_EX_CLIENTEDGE, id);
-    // Rows follow the font: its cell height (the stored ItemHeight is that at the designed font).
-    SendMessageW(handle_, LB_SETITEMHEIGHT, 0, FontCellHeight());
+    FontChanged();
     engine_.Create();
     showEntries();  // filled by the folder list before this window existed
+}
+
+void TFileListBox::FontChanged() {
+    // Rows follow the font: its cell height (the stored ItemHeight is that at the designed font).
+    SendMessageW(handle_, LB_SETITEMHEIGHT, 0, FontCellHeight());
 }
 
 // The engine's entries, drawn by the core's rule for names, with nothing selected.
@@ -73,7 +77,12 @@ bool TFileListBox::Message(unsigned message, unsigned long long wParam, long lon
                            long long& result) {
     if (message != WM_CHAR)
         return false;
-    const core::SearchResult found = engine_.Type(static_cast<char32_t>(wParam), GetMessageTime());
+    const std::optional<char32_t> typed = TypedCharacter(wParam);
+    if (!typed) {
+        result = 0;
+        return true;  // half of a pair
+    }
+    const core::SearchResult found = engine_.Type(*typed, GetMessageTime());
     if (found.select)
         SendMessageW(handle_, LB_SETCURSEL, *found.select, 0);
     result = 0;
