@@ -5,10 +5,12 @@
 
 #include <QFontMetrics>
 #include <QTest>
+#include <iostream>
 #include <memory>
 
 #include "Unit1.h"
 #include "application.h"
+#include "core/drives.h"
 #include "folders.h"
 #include "scaling.h"
 #include "support/boxes.h"
@@ -223,20 +225,34 @@ TEST_F(WindowTest, DrivesAndTheFolderLastShownOnEach) {
     emit drives.activated(root);
     expectShowing(dir_);  // back where "/" was left
 
-    // Typing an entry's beginning in the selector goes to that drive. On the way it enters each
-    // drive whose entry begins like the volume's, and other runs on this machine mount theirs
-    // under the same temporary folder: one of those may be gone by now, and reports itself.
+    // Typing a volume's own name in the selector goes to that drive, entering no other on the
+    // way. Other runs on this machine mount volumes of the same name under the temporary
+    // folder; when one of them comes first, this part is left out (and said so).
+    int named = -1;
+    for (std::size_t i = 0; i < drives.Drives().size() && named < 0; ++i)
+        if (core::posixDriveSearchNames(drives.Drives()[i].mountPoint, drives.Drives()[i].name)
+                .front() == "volume")
+            named = static_cast<int>(i);
     drives.setFocus();
+    if (named == volume) {
+        QTest::keyClicks(&drives, QStringLiteral("VOLUME"));
+        EXPECT_EQ(drives.currentIndex(), volume);
+        expectShowing(world->volume);
+        EXPECT_TRUE(boxes.seen().empty());
+    } else {
+        std::cout << "[   NOTE   ] typing \"volume\" not tried: "
+                  << drives.Drives()[static_cast<std::size_t>(named)].mountPoint
+                  << " of another run answers to it first\n";
+    }
+    // A path typed on from its start goes no further than the root.
+    drives.setCurrentIndex(root);
+    emit drives.activated(root);
+    expectShowing(dir_);
+    QTest::qWait(core::PrefixSearch::kResetMs + 50);
     QTest::keyClicks(&drives, QString::fromStdString(world->volume));
-    expectShowing(world->volume);
-    const std::string temp = std::filesystem::temp_directory_path().string() + "/";
-    std::size_t foreign = 0;
-    for (const auto& d : drives.Drives())
-        if (d.mountPoint != world->volume && d.mountPoint.rfind(temp, 0) == 0)
-            ++foreign;
-    EXPECT_LE(boxes.seen().size(), foreign);
-    for (const SeenBox& box : boxes.seen())
-        EXPECT_EQ(box.text.toStdString(), "I/O error 123.");  // unmounted meanwhile
+    EXPECT_EQ(drives.currentIndex(), root);
+    expectShowing(dir_);
+    EXPECT_TRUE(boxes.seen().empty());
     boxes.clear();
     drives.setCurrentIndex(root);
     emit drives.activated(root);
