@@ -247,10 +247,83 @@ TEST_F(LookTest, AssistiveToolsReadTheSelectorsNameAndAWindow) {
     QAccessibleInterface* selector = QAccessible::queryAccessibleInterface(form().DriveComboBox1);
     ASSERT_NE(selector, nullptr);
     EXPECT_EQ(selector->role(), QAccessible::ComboBox);
-    EXPECT_EQ(selector->text(QAccessible::Name), QStringLiteral("Drives"));
-    EXPECT_EQ(selector->text(QAccessible::Value), form().DriveComboBox1->currentText());
+    // The current entry is the selector's name, value and text, as a combo box tells it; what
+    // the control is goes into its description; its entries are its children.
+    TDriveComboBox& drives = *form().DriveComboBox1;
+    ASSERT_GE(drives.currentIndex(), 0);
+    EXPECT_EQ(selector->text(QAccessible::Name), drives.currentText());
+    EXPECT_EQ(selector->text(QAccessible::Value), drives.currentText());
+    EXPECT_EQ(selector->text(QAccessible::Description), QStringLiteral("Drives"));
+    ASSERT_NE(selector->textInterface(), nullptr);
+    EXPECT_EQ(selector->textInterface()->text(0, -1), drives.currentText());
+    ASSERT_EQ(selector->childCount(), drives.count());
+    for (int i = 0; i < drives.count(); ++i) {
+        EXPECT_EQ(selector->child(i)->text(QAccessible::Name), drives.itemText(i));
+        EXPECT_EQ(selector->indexOfChild(selector->child(i)), i);
+    }
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->role(), QAccessible::Window);
     EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Я ФышЛЕМ"));
+}
+
+// With nothing selected, Home, End, PageUp and PageDown act as from the first entry: the first
+// End goes to the last entry, not to the first.
+TEST_F(LookTest, PagingKeysWithNothingSelectedMoveFromTheFirstEntry) {
+    for (int i = 0; i < 60; ++i) fixture::writeFile(dir_ + "/file" + std::to_string(100 + i));
+    TFileListBox& list = *form().FileListBox1;
+    list.setFocus();
+    ASSERT_TRUE(waitUntil([&] { return list.hasFocus(); }));
+    const auto from = [&](int start, Qt::Key key) {
+        list.SetItemIndex(start);
+        QTest::keyClick(&list, key);
+        return list.ItemIndex();
+    };
+    const int last = list.model()->rowCount() - 1;
+    ASSERT_EQ(last, 59);
+    const int pageDown = from(0, Qt::Key_PageDown);
+    ASSERT_GT(pageDown, 0);
+    ASSERT_LT(pageDown, last);
+    const struct {
+        Qt::Key key;
+        int selected;
+    } cases[] = {{Qt::Key_End, last},
+                 {Qt::Key_PageDown, pageDown},
+                 {Qt::Key_Home, 0},
+                 {Qt::Key_PageUp, 0},
+                 {Qt::Key_Down, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(from(-1, c.key), c.selected) << "key " << c.key;
+        // Nothing is current after a change of folder either.
+        list.SetDirectory(dir_ + "/..");
+        list.SetDirectory(dir_);
+        ASSERT_EQ(list.ItemIndex(), -1);
+        QTest::keyClick(&list, c.key);
+        EXPECT_EQ(list.ItemIndex(), c.selected) << "key " << c.key << " after a change of folder";
+    }
+}
+
+// A text too wide for its row loses its middle, not its end: two names that differ only in their
+// last characters look different in the file list, and so do two drive entries that differ in
+// their labels in the closed selector.
+TEST_F(LookTest, TooWideTextsKeepTheirEnds) {
+    const std::string start = "invoice_december.pdf" + std::string(150, ' ');
+    fixture::writeFile(dir_ + "/" + start + ".sh");
+    fixture::writeFile(dir_ + "/" + start + ".py");
+    TFileListBox& list = *form().FileListBox1;
+    ASSERT_EQ(list.model()->rowCount(), 2);
+    const auto row = [&](int i) {
+        const QRect r = list.visualRect(list.model()->index(i, 0));
+        return list.viewport()->grab(r).toImage();
+    };
+    EXPECT_NE(row(0), row(1));
+
+    TDriveComboBox& drives = *form().DriveComboBox1;
+    ASSERT_GE(drives.currentIndex(), 0);
+    const int i = drives.currentIndex();
+    const QString path = QStringLiteral("/media/") + QString(100, QLatin1Char('m'));
+    drives.setItemText(i, path + QStringLiteral(": [FIRST]"));
+    const QImage first = drives.grab().toImage();
+    drives.setItemText(i, path + QStringLiteral(": [OTHER]"));
+    EXPECT_NE(drives.grab().toImage(), first);
 }
