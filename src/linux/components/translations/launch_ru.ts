@@ -1,6 +1,6 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1" language="ru_RU" sourcelanguage="en">
+<TS version="2.1" language="ru" sourcelanguage="en">
 <context>
     <name>sys::Shell</name>
     <message>
@@ -14,6 +14,10 @@
     <message>
         <source>unknown</source>
         <translation>неизвестный</translation>
+    </message>
+    <message>
+        <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
+        <translation>Интерпретатор «%1», названный в первой строке, не существует.</translation>
     </message>
 </context>
 </TS>
