@@ -47,6 +47,20 @@ class WindowTest(LauncherTest):
         wait_for(lambda: not l.find("Upper"), what="the box to close")
         self.assertTrue(l.alive())
 
+    def test_the_box_is_kept_over_the_main_window(self):
+        l = self.start()
+        l.click(*RUN_BUTTON)  # nothing selected: "файл не выбран"
+        box = l.wait_window(TITLE)[0]
+        transient = l.display.run("xprop", "-id", box, "WM_TRANSIENT_FOR")
+        self.assertEqual(int(transient.split("#")[-1].strip(), 16), int(l.window), transient)
+        # Whole on the screen, and centred on it.
+        x, y, w, h = l.geometry(box)
+        self.assertGreaterEqual(x, 0)
+        self.assertLessEqual(x + w, 1280)
+        self.assertLessEqual(abs(x + w / 2 - 640), 40)
+        l.key("Escape", wid=box)
+        wait_for(lambda: not l.find(TITLE), what="the box to close")
+
     def test_minimising_and_restoring_keeps_the_focus(self):
         l = self.start()
         l.click(*FILE_LIST_EMPTY)  # focus to the file list

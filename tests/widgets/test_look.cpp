@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <clocale>
 #include <functional>
 #include <memory>
@@ -89,6 +90,7 @@ struct ShownBox {
     QStringList buttons;
     int width = 0;
     QFont font;
+    QWindow* transientParent = nullptr;  // the window it is kept over
 };
 
 // Records every message box that comes up, once it has its size, and closes it.
@@ -107,7 +109,12 @@ class BoxWatcher {
             if (!box || !box->isVisible() || box->property("watched").toBool())
                 continue;
             box->setProperty("watched", true);
-            ShownBox s{box->windowTitle(), box->text(), {}, box->width(), box->font()};
+            ShownBox s{box->windowTitle(),
+                       box->text(),
+                       {},
+                       box->width(),
+                       box->font(),
+                       box->windowHandle() ? box->windowHandle()->transientParent() : nullptr};
             for (QAbstractButton* b : box->buttons())
                 s.buttons << b->text().remove(QLatin1Char('&'));
             seen_.push_back(s);
@@ -173,6 +180,9 @@ TEST_F(LookTest, EveryBoxIsWideEnoughForItsCaption) {
     EXPECT_EQ(boxes[1].text, QStringLiteral("файл не выбран"));
     EXPECT_EQ(boxes[2].text, QStringLiteral("I/O error 123."));
     EXPECT_EQ(boxes[3].caption, QStringLiteral("no-interpreter"));
+    // The shell's report is kept over the window it was asked from. (The other boxes are kept
+    // over the application's main window, which a form made here is not: see the e2e tests.)
+    EXPECT_EQ(boxes[3].transientParent, form().windowHandle());
     for (const ShownBox& b : boxes) {
         // The caption in bold, and room for a title bar's icon and three buttons.
         QFont bold = b.font;
