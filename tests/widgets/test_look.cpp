@@ -203,8 +203,9 @@ TEST_F(LookTest, QtsOwnTextsFollowTheLanguageAndTheFixedTextsStay) {
     EXPECT_EQ(form().Button1->text(), QStringLiteral("Run"));
 }
 
-// The shell's report of a file that cannot be opened is in one language: its own words and
-// GLib's reason follow the C library's message locale.
+// The shell's report of a file that cannot be opened is in one language: its own words follow
+// the program's translations, GLib's reasons the C library's message locale (made "C" where the
+// words are not translated).
 TEST_F(LookTest, TheShellsReportIsInOneLanguage) {
     installTranslations(*Application, QLocale(QLocale::Russian, QLocale::Russia));
     const std::string before = std::setlocale(LC_ALL, nullptr);
