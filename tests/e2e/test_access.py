@@ -68,27 +68,30 @@ class AccessBus:
         self.session.wait(10)
 
 
+BUS = None  # one bus for the file: the client library stays on the first bus it finds
+
+
+def setUpModule():
+    global BUS
+    if not os.access(BUS_LAUNCHER, os.X_OK):
+        raise unittest.SkipTest("no AT-SPI bus launcher (at-spi2-core)")
+    BUS = AccessBus()
+
+
+def tearDownModule():
+    if BUS:
+        BUS.close()
+
+
 class AccessTest(LauncherTest):
     @classmethod
     def setUpClass(cls):
-        if not os.access(BUS_LAUNCHER, os.X_OK):
-            raise unittest.SkipTest("no AT-SPI bus launcher (at-spi2-core)")
-        cls.bus = AccessBus()
-        try:
-            super().setUpClass()
-        except BaseException:
-            cls.bus.close()
-            raise
         atspi = _atspi()
         if isinstance(atspi, Exception):
-            cls.tearDownClass()
             raise unittest.SkipTest("no GObject bindings of Atspi (python3-gi, gir1.2-atspi-2.0): %s" % atspi)
         cls.Atspi = atspi
-
-    @classmethod
-    def tearDownClass(cls):
-        super().tearDownClass()
-        cls.bus.close()
+        cls.bus = BUS
+        super().setUpClass()
 
     def start(self, cwd=None, env=None, binary=None, user=None):
         env = dict(env or {}, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",

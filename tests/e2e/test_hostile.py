@@ -82,18 +82,17 @@ class HostileTest(HandlerTest):
     def test_a_volume_unmounted_while_listed_fails_like_an_empty_drive(self):
         if os.geteuid() != 0:
             self.skipTest("needs root to mount")
-        # Typing a drive's beginning enters every drive on the way whose entry begins the same,
-        # and other runs on this machine mount theirs under the temporary folder too (and may
-        # have unmounted them since): a mount point that sorts before theirs is the first match.
-        volume = os.fsencode(tempfile.mkdtemp(prefix=" launch-volume-"))
+        # A volume is typed by its own name (its mount point's last component); other runs on
+        # this machine mount theirs under the temporary folder too, under other names.
+        volume = os.fsencode(tempfile.mkdtemp(prefix="xj"))
         os.chmod(volume, 0o755)
         self.addCleanup(os.rmdir, volume)
         if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "launch-e2e", volume]).returncode != 0:
             self.skipTest("mounting is not allowed here")
         try:
             l = self.start(cwd=self.show, env=self.env)
-            # Focus starts on the drive selector: typing a drive's beginning chooses it.
-            typed = keys_for(volume)
+            # Focus starts on the drive selector: typing a drive's name chooses it.
+            typed = keys_for(os.path.basename(volume))
             l.type(*typed)
             wait_for(lambda: l.cwd() == volume, what="the volume")
             l.type(*["BackSpace"] * len(typed))  # empties the search prefix, changes no drive
@@ -101,8 +100,8 @@ class HostileTest(HandlerTest):
             wait_for(lambda: l.cwd() == self.show, what="the folder on /")
             subprocess.run(["umount", "-l", volume], check=True)
             l.key("BackSpace")
-            # The volume is the first entry that "/t" begins: the keys after it would go to the
-            # error box that the choice brings up (a space would press its button).
+            # The volume is the first entry whose name begins "xj": the keys after it would go to
+            # the error box that the choice brings up (a space would press its button).
             l.type(*typed[:2])
             box = l.wait_window(TITLE)[0]
             self.assertEqual(len(l.find(TITLE)), 1)
