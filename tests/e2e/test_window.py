@@ -87,6 +87,9 @@ class ThreadLimitTest(LauncherTest):
             os.setresgid(uid, uid, uid)
             os.setresuid(uid, uid, uid)
         env = dict(self.display.env, HOME=self.tmp, XDG_RUNTIME_DIR="")
+        # In a sanitizer build the leak check at exit needs a thread of its own, which the limit
+        # refuses too.
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
         return subprocess.Popen([os.environ["LAUNCH_BIN"]], cwd=self.tmp, env=env, preexec_fn=drop,
                                 stdout=subprocess.DEVNULL, stderr=stderr)
 
