@@ -90,6 +90,8 @@ class AccessTest(LauncherTest):
         if isinstance(atspi, Exception):
             raise unittest.SkipTest("no GObject bindings of Atspi (python3-gi, gir1.2-atspi-2.0): %s" % atspi)
         cls.Atspi = atspi
+        from gi.repository import GLib
+        cls.GLib = GLib
         cls.bus = BUS
         super().setUpClass()
 
@@ -185,7 +187,17 @@ class ControlsTest(AccessTest):
         self.assertEqual(self.lists(l)["Folders"].get_name(), "Folders")
 
         # Typing the volume's own name enters it; the selector tells the new entry, and keeps the
-        # focus: no folder-list row says it has it.
+        # focus: no folder-list row says it has it, nor is told to assistive tools as having it.
+        focus_events = []
+        def heard(event):
+            if event.detail1:
+                try:
+                    focus_events.append((event.source.get_role_name(), event.source.get_name()))
+                except Exception:
+                    focus_events.append(("gone", ""))
+        listener = self.Atspi.EventListener.new(heard)
+        listener.register("object:state-changed:focused")
+        self.addCleanup(listener.deregister, "object:state-changed:focused")
         l.type(*keys_for(name))
         wait_for(lambda: l.cwd() == os.fsencode(volume), what="the typed volume to be entered")
         wait_for(lambda: self.fresh(selector).get_name() == volume + ": []", what="the selector's new name")
@@ -196,11 +208,22 @@ class ControlsTest(AccessTest):
         self.assertEqual(rows[-1].get_name(), name)
         for row in rows:
             self.assertNotIn("focused", self.states(row), row.get_name())
-        # In the folder list the current row has the focus.
+        for row in self.children(self.fresh(selector)):
+            self.assertNotIn("focused", self.states(row), row.get_name())
+        # In the folder list the current row has the focus; the tools hear of it, and of nothing
+        # else before it.
         l.key("Tab")
         wait_for(lambda: "focused" in self.states(self.fresh(self.children(folders)[-1])),
                  what="the folder list's current row to have the focus")
         self.assertNotIn("focused", self.states(self.fresh(selector)))
+        context = self.GLib.MainContext.default()
+        def told():
+            while context.pending():
+                context.iteration(False)
+            return focus_events
+        wait_for(lambda: any(e[1] in (name, "Folders") for e in told()), what="the focus event of the folder list")
+        first = next(i for i, e in enumerate(focus_events) if e[1] in (name, "Folders"))
+        self.assertEqual([e for e in focus_events[:first] if e[0] == "list item"], [], focus_events)
 
     def test_folder_rows_tell_what_they_stand_for(self):
         start = self.path("a", "b")

@@ -64,8 +64,9 @@ class RowAccessible : public QAccessibleInterface {
         const QModelIndex i = index();
         const QItemSelectionModel* selection = view_->selectionModel();
         s.selected = selection && selection->isSelected(i);
-        // The current row has the focus only while the keyboard focus is in its list.
-        s.focused = owner_->hasFocus() && view_->currentIndex() == i;
+        // The current row has the focus only while the keyboard focus is in its list (for the
+        // drive selector: in its open drop-down, not in the closed selector).
+        s.focused = view_->hasFocus() && view_->currentIndex() == i;
         const QRect r = view_->visualRect(i);
         s.invisible = !view_->isVisible();
         s.offscreen = !view_->viewport()->rect().intersects(r);

@@ -168,13 +168,7 @@ void TCustomListBox::focusInEvent(QFocusEvent* event) {
 // The first row carries the focus rectangle while nothing is current: redrawn when that ends
 // or begins.
 void TCustomListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    // The list view tells assistive tools that its new current row has the focus; that holds
-    // only while the list has the keyboard focus (a drive chosen in the selector rebuilds the
-    // folder list without taking the focus from the selector).
-    if (hasFocus())
-        QListView::currentChanged(current, previous);
-    else
-        QAbstractItemView::currentChanged(current, previous);
+    QListView::currentChanged(current, previous);
     if (!current.isValid() || !previous.isValid())
         viewport()->update();
 }
