@@ -8,11 +8,14 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QWindow>
 #include <clocale>
 #include <functional>
@@ -337,4 +340,27 @@ TEST_F(LookTest, TooWideTextsKeepTheirEnds) {
     const QImage first = drives.grab().toImage();
     drives.setItemText(i, path + QStringLiteral(": [OTHER]"));
     EXPECT_NE(drives.grab().toImage(), first);
+}
+
+// Every language that Qt's own base catalogue is installed in has the program's words too, so
+// that no box shows Qt's buttons in one language and the program's words in another.
+TEST(Translations, OneForEveryLanguageOfQtsBaseCatalogue) {
+    const QDir qt(QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    const QStringList catalogues = qt.entryList({QStringLiteral("qtbase_*.qm")}, QDir::Files);
+    if (catalogues.isEmpty())
+        GTEST_SKIP() << "no Qt base catalogue installed in " << qt.path().toStdString();
+    for (const QString& file : catalogues) {
+        const QString language = file.mid(7, file.size() - 10);  // qtbase_<language>.qm
+        if (language == QStringLiteral("en"))
+            continue;  // the program's own language
+        QTranslator t;
+        EXPECT_TRUE(t.load(QStringLiteral(":/i18n/launch_") + language + QStringLiteral(".qm")))
+            << language.toStdString();
+        EXPECT_FALSE(t.translate("sys::Shell", "Could not open \"%1\".").isEmpty())
+            << language.toStdString();
+        EXPECT_FALSE(t.translate("sys::Shell",
+                                 "The interpreter \"%1\" named on its first line does not exist.")
+                         .isEmpty())
+            << language.toStdString();
+    }
 }
