@@ -30,7 +30,7 @@ class SelectorTest(LauncherTest):
         super().tearDown()
 
     def kill_middle(self):
-        subprocess.run(["umount", "-l", self.volumes[1]], check=True)
+        self.unmount(self.volumes[1])
         self.mounted.remove(self.volumes[1])
 
     def boxes(self, l):
@@ -113,7 +113,7 @@ class TypedNameTest(LauncherTest):
         os.mkdir(start)
         l = self.start(cwd=start)  # the selector has the focus
         gone, here = self.mounted
-        subprocess.run(["umount", "-l", gone], check=True)
+        self.unmount(gone)
         self.mounted.remove(gone)
         l.type(*keys_for(self.names[1].upper()))
         wait_for(lambda: l.cwd() == os.fsencode(here), what="the volume typed")

@@ -5,7 +5,6 @@
 
 #include <QFontMetrics>
 #include <QTest>
-#include <iostream>
 #include <memory>
 
 #include "Unit1.h"
@@ -225,25 +224,13 @@ TEST_F(WindowTest, DrivesAndTheFolderLastShownOnEach) {
     emit drives.activated(root);
     expectShowing(dir_);  // back where "/" was left
 
-    // Typing a volume's own name in the selector goes to that drive, entering no other on the
-    // way. Other runs on this machine mount volumes of the same name under the temporary
-    // folder; when one of them comes first, this part is left out (and said so).
-    int named = -1;
-    for (std::size_t i = 0; i < drives.Drives().size() && named < 0; ++i)
-        if (core::posixDriveSearchNames(drives.Drives()[i].mountPoint, drives.Drives()[i].name)
-                .front() == "volume")
-            named = static_cast<int>(i);
+    // Typing a volume's own name in the selector goes to that drive, in any case; the list holds
+    // only the world's drives.
+    ASSERT_EQ(drives.Drives().size(), 2u);
     drives.setFocus();
-    if (named == volume) {
-        QTest::keyClicks(&drives, QStringLiteral("VOLUME"));
-        EXPECT_EQ(drives.currentIndex(), volume);
-        expectShowing(world->volume);
-        EXPECT_TRUE(boxes.seen().empty());
-    } else {
-        std::cout << "[   NOTE   ] typing \"volume\" not tried: "
-                  << drives.Drives()[static_cast<std::size_t>(named)].mountPoint
-                  << " of another run answers to it first\n";
-    }
+    QTest::keyClicks(&drives, QStringLiteral("VOLUME"));
+    EXPECT_EQ(drives.currentIndex(), volume);
+    expectShowing(world->volume);
     // A path typed on from its start goes no further than the root.
     drives.setCurrentIndex(root);
     emit drives.activated(root);
@@ -252,7 +239,7 @@ TEST_F(WindowTest, DrivesAndTheFolderLastShownOnEach) {
     QTest::keyClicks(&drives, QString::fromStdString(world->volume));
     EXPECT_EQ(drives.currentIndex(), root);
     expectShowing(dir_);
-    EXPECT_TRUE(boxes.seen().empty());
+    for (const SeenBox& box : boxes.seen()) ADD_FAILURE() << box.text.toStdString();
     boxes.clear();
     drives.setCurrentIndex(root);
     emit drives.activated(root);
