@@ -356,11 +356,11 @@ TEST(Translations, OneForEveryLanguageOfQtsBaseCatalogue) {
         QTranslator t;
         EXPECT_TRUE(t.load(QStringLiteral(":/i18n/launch_") + language + QStringLiteral(".qm")))
             << language.toStdString();
-        EXPECT_FALSE(t.translate("sys::Shell", "Could not open \"%1\".").isEmpty())
-            << language.toStdString();
-        EXPECT_FALSE(t.translate("sys::Shell",
-                                 "The interpreter \"%1\" named on its first line does not exist.")
-                         .isEmpty())
-            << language.toStdString();
+        for (const char* words :
+             {"Could not open \"%1\".", "No application is set to open files of the type %1.",
+              "unknown", "The interpreter \"%1\" named on its first line does not exist.",
+              "The folder on show is no longer at its path: it was moved or replaced."})
+            EXPECT_FALSE(t.translate("sys::Shell", words).isEmpty())
+                << language.toStdString() << ": " << words;
     }
 }

@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>المفسّر «%1» المذكور في سطره الأول غير موجود.</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>المجلد المعروض لم يعد في مساره: نُقل أو استُبدل.</translation>
+    </message>
 </context>
 </TS>

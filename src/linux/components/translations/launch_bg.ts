@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>Интерпретаторът „%1“, посочен на първия му ред, не съществува.</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>Показаната папка вече не е на пътя си: преместена е или е заменена.</translation>
+    </message>
 </context>
 </TS>

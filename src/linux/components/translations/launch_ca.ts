@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>L&apos;intèrpret «%1» indicat a la primera línia no existeix.</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>La carpeta mostrada ja no és al seu camí: s&apos;ha mogut o substituït.</translation>
+    </message>
 </context>
 </TS>

@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>Interpret „%1“ uvedený na prvním řádku neexistuje.</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>Zobrazená složka už není na své cestě: byla přesunuta nebo nahrazena.</translation>
+    </message>
 </context>
 </TS>

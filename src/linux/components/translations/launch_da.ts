@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>Fortolkeren »%1«, der er angivet på første linje, findes ikke.</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>Den viste mappe er ikke længere på sin sti: den er flyttet eller erstattet.</translation>
+    </message>
 </context>
 </TS>

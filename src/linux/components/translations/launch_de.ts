@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>Der in der ersten Zeile genannte Interpreter „%1“ existiert nicht.</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>Der angezeigte Ordner ist nicht mehr unter seinem Pfad: Er wurde verschoben oder ersetzt.</translation>
+    </message>
 </context>
 </TS>

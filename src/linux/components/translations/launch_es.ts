@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>El intérprete «%1» indicado en su primera línea no existe.</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>La carpeta mostrada ya no está en su ruta: se movió o se reemplazó.</translation>
+    </message>
 </context>
 </TS>

@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>مفسر «%1» که در خط اول آن آمده وجود ندارد.</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>پوشهٔ نمایش‌داده‌شده دیگر در مسیر خود نیست: جابه‌جا یا جایگزین شده است.</translation>
+    </message>
 </context>
 </TS>

@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>Ensimmäisellä rivillä mainittua tulkkia ”%1” ei ole olemassa.</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>Näytetty kansio ei ole enää polullaan: se on siirretty tai korvattu.</translation>
+    </message>
 </context>
 </TS>

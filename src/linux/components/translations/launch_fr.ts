@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>L&apos;interpréteur « %1 » indiqué sur sa première ligne n&apos;existe pas.</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>Le dossier affiché n&apos;est plus à son emplacement : il a été déplacé ou remplacé.</translation>
+    </message>
 </context>
 </TS>

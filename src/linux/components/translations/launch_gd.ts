@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>Chan eil an t-eadar-mhìneachair “%1” a tha air a’ chiad loidhne aige ann.</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>Chan eil am pasgan a chithear air a shlighe tuilleadh: chaidh a ghluasad no a chur an àite.</translation>
+    </message>
 </context>
 </TS>

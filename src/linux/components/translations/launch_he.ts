@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>המפרש „%1” שצוין בשורה הראשונה אינו קיים.</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>התיקייה המוצגת כבר אינה בנתיב שלה: היא הועברה או הוחלפה.</translation>
+    </message>
 </context>
 </TS>

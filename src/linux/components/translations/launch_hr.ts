@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>Interpreter „%1” naveden u prvom retku ne postoji.</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>Prikazana mapa više nije na svojoj putanji: premještena je ili zamijenjena.</translation>
+    </message>
 </context>
 </TS>

@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>Az első sorában megadott „%1” értelmező nem létezik.</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>A megjelenített mappa már nincs az útvonalán: áthelyezték vagy lecserélték.</translation>
+    </message>
 </context>
 </TS>

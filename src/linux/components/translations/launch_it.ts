@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>L&apos;interprete «%1» indicato nella prima riga non esiste.</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>La cartella mostrata non è più nel suo percorso: è stata spostata o sostituita.</translation>
+    </message>
 </context>
 </TS>

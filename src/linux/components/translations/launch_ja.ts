@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>1 行目に指定されたインタープリター「%1」は存在しません。</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>表示中のフォルダーはもうそのパスにありません。移動されたか置き換えられました。</translation>
+    </message>
 </context>
 </TS>

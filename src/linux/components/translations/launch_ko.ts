@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>첫 줄에 지정된 인터프리터 &quot;%1&quot;이(가) 없습니다.</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>표시된 폴더가 더 이상 해당 경로에 없습니다. 이동되었거나 교체되었습니다.</translation>
+    </message>
 </context>
 </TS>

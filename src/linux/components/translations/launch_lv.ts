@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>Pirmajā rindā norādītais interpretators “%1” neeksistē.</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>Parādītā mape vairs neatrodas savā ceļā: tā ir pārvietota vai aizstāta.</translation>
+    </message>
 </context>
 </TS>

@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>De interpreter ‘%1’ op de eerste regel bestaat niet.</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>De getoonde map staat niet meer op zijn pad: hij is verplaatst of vervangen.</translation>
+    </message>
 </context>
 </TS>

@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>Tolkaren «%1» som er nemnd på første linja, finst ikkje.</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>Den viste mappa er ikkje lenger på stien sin: ho er flytta eller bytt ut.</translation>
+    </message>
 </context>
 </TS>

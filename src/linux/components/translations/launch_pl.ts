@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>Interpreter „%1” podany w pierwszym wierszu nie istnieje.</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>Wyświetlanego folderu nie ma już w jego ścieżce: został przeniesiony lub zastąpiony.</translation>
+    </message>
 </context>
 </TS>

@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>O interpretador “%1” indicado na primeira linha não existe.</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>A pasta exibida não está mais em seu caminho: foi movida ou substituída.</translation>
+    </message>
 </context>
 </TS>

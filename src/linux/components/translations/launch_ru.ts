@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>Интерпретатор «%1», названный в первой строке, не существует.</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>Показанной папки больше нет по её пути: её переместили или заменили.</translation>
+    </message>
 </context>
 </TS>

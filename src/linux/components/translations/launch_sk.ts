@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>Interpret „%1“ uvedený v prvom riadku neexistuje.</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>Zobrazený priečinok už nie je na svojej ceste: bol presunutý alebo nahradený.</translation>
+    </message>
 </context>
 </TS>

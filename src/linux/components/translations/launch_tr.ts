@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>İlk satırında belirtilen “%1” yorumlayıcısı yok.</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>Gösterilen klasör artık yolunda değil: taşınmış ya da değiştirilmiş.</translation>
+    </message>
 </context>
 </TS>

@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>Інтерпретатора «%1», названого в першому рядку, не існує.</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>Показаної теки більше немає за її шляхом: її переміщено або замінено.</translation>
+    </message>
 </context>
 </TS>

@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>第一行指定的解释器“%1”不存在。</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>显示的文件夹已不在其路径上：它已被移动或替换。</translation>
+    </message>
 </context>
 </TS>

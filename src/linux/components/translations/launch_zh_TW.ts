@@ -19,5 +19,9 @@
         <source>The interpreter &quot;%1&quot; named on its first line does not exist.</source>
         <translation>第一行指定的直譯器「%1」不存在。</translation>
     </message>
+    <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>顯示的資料夾已不在其路徑上：它已被移動或取代。</translation>
+    </message>
 </context>
 </TS>
