@@ -77,7 +77,7 @@ class JobTest(VolumeBase):
         if sanitized():
             # Its leak report at exit looks up the symbolizer relative to the current folder too,
             # and that is the silent volume here: the report, not the program, waits on it.
-            self.skipTest("a sanitizer build's exit report waits on the silent current folder")
+            self.skipTest("build: a sanitizer build's exit report waits on the silent current folder")
         volume, flag = self.mount("volume", dead="later")
         l = self.start()
         self.enter_volume(l, "volume", volume)
@@ -144,7 +144,7 @@ class JobTest(VolumeBase):
 
     def test_memory_running_out_while_a_folder_is_read(self):
         if sanitized():
-            self.skipTest("a sanitizer build cannot run under an address-space limit")
+            self.skipTest("build: a sanitizer build cannot run under an address-space limit")
         volume, _ = self.mount("volume", extra=["--many=1000000"])
         l = self.start()
         self.enter_volume(l, "volume", volume)

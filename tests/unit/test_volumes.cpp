@@ -223,7 +223,7 @@ TEST_F(VolumeTest, AWorkerThatAnswersLateLeavesTheNextJobAndTheFolderOnShowAlone
 // Memory running out while the names come in: one error, and the process stays where it was.
 TEST_F(VolumeTest, MemoryRunningOutWhileFillingFailsOnceAndLeavesTheProcessWhereItWas) {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a sanitizer build cannot run under an address-space limit";
+    GTEST_SKIP() << "build: a sanitizer build cannot run under an address-space limit";
 #else
     Volume volume(dir_, std::vector<std::string>{"--many=1000000"});
     ASSERT_TRUE(volume.mounted());

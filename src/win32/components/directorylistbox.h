@@ -42,10 +42,12 @@ class TDirectoryListBox : public TControl {
     void Notified(unsigned code) override;
     void DrawItem(const void* draw) override;
     void MeasureItem(void* measure) override;
+    void FontChanged() override;
     bool Message(unsigned message, unsigned long long wParam, long long lParam,
                  long long& result) override;
 
   private:
+    int rowHeight() const;
     void rebuild();
 
     sys::Path directory_;
