@@ -127,7 +127,11 @@ void DriveSelector::SetDirList(FolderList* list) {
 void DriveSelector::Create() {
     volumes_ = fs_.volumes();
     lastFolders_.clear();
-    for (const Volume& v : volumes_) lastFolders_.push_back(v.root);
+    typed_.clear();
+    for (const Volume& v : volumes_) {
+        lastFolders_.push_back(v.root);
+        typed_.push_back(v.typed);
+    }
     const std::string start = dirList_ ? dirList_->Directory() : start_;
     remember(start);
     SetDrive(volumeOf(start));
@@ -163,14 +167,7 @@ void DriveSelector::SetDrive(std::optional<std::size_t> index) {
 }
 
 SearchResult DriveSelector::Type(char32_t ch, std::int64_t ms) {
-    const SearchResult r = search_.typeInDropDown(
-        ch, ms,
-        SearchEntries{volumes_.size(), &volumes_,
-                      [](const void* v, std::size_t i) {
-                          return std::string_view(
-                              (*static_cast<const std::vector<Volume>*>(v))[i].typed);
-                      },
-                      nullptr});
+    const SearchResult r = search_.typeInDropDown(ch, ms, driveSearchEntries(typed_));
     if (r.select && r.select != drive_)
         SetDrive(r.select);
     return r;

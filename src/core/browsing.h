@@ -114,6 +114,7 @@ class DriveSelector {
     FileSystem& fs_;
     std::string start_;
     std::vector<Volume> volumes_;
+    std::vector<std::vector<std::string>> typed_;  // each volume's names, for typing
     std::vector<std::string> lastFolders_;
     std::optional<std::size_t> drive_;
     FolderList* dirList_ = nullptr;

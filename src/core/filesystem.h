@@ -49,8 +49,8 @@ struct Volume {
     std::string root;  // entered the first time it is chosen: a mount point, or "c:" (the
                        // system's current folder on drive c)
     DriveKind kind = DriveKind::Fixed;
-    std::string text;   // the entry as drawn
-    std::string typed;  // what typing in the selector matches
+    std::string text;                // the entry as drawn
+    std::vector<std::string> typed;  // the names typing in the selector matches
 };
 
 // The window an open request belongs to, as the platform knows it (opaque here).

@@ -63,7 +63,7 @@ class ScriptedFs final : public core::FileSystem {
         core::Volume v;
         v.root = root;
         v.text = root + ": [" + label + "]";
-        v.typed = v.text;
+        v.typed = {v.text};
         vols.push_back(v);
     }
     // A fault for a folder and everything below it.

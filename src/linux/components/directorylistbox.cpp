@@ -12,6 +12,19 @@
 #include "glyphs.h"
 #include "systemfs.h"
 
+// What a row stands for, as assistive tools say it.
+static QString kindOf(dirtree::Role role) {
+    switch (role) {
+        case dirtree::Role::Path:
+            return QStringLiteral("path entry");
+        case dirtree::Role::Current:
+            return QStringLiteral("current folder");
+        case dirtree::Role::Subfolder:
+            break;
+    }
+    return QStringLiteral("subfolder");
+}
+
 class DirEntriesModel : public QAbstractListModel {
   public:
     DirEntriesModel(const core::FolderList& list, QObject* parent)
@@ -36,6 +49,10 @@ class DirEntriesModel : public QAbstractListModel {
                 return folderGlyph(list_.Items().role(i));
             case kIndentRole:
                 return list_.Items().indent(i);
+            case kKindRole:
+                return kindOf(list_.Items().role(i));
+            case kOpenRole:
+                return list_.Items().role(i) != core::Role::Subfolder;
             default:
                 return {};
         }

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "application.h"
+#include "core/drives.h"
 #include "directorylistbox.h"
 #include "folders.h"
 #include "form.h"
@@ -43,7 +44,7 @@ TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent), engine_(sys
     setIconSize(QSize(16, 11));
     auto* view = new DriveListView(this, [this](int i) { stepInPopup(i); });
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setTextElideMode(Qt::ElideRight);
+    view->setTextElideMode(Qt::ElideMiddle);
     rows_ = new ListRowDelegate(view);
     rows_->setGlyphSize(QSize(16, 11));
     rows_->setWidthFromText(true);
@@ -85,7 +86,8 @@ void TDriveComboBox::CreateWnd() {
 }
 
 // The selected entry as a system drop-down list draws it: glyph 2 pixels in, the text after it
-// on one line, ending in an ellipsis when too long, "&" as itself; highlighted with a focus
+// on one line, with an ellipsis in its middle when too long (the end of the mount point and the
+// label stay in view), "&" as itself; highlighted with a focus
 // rectangle while the selector has the keyboard focus.
 void TDriveComboBox::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
@@ -107,7 +109,7 @@ void TDriveComboBox::paintEvent(QPaintEvent*) {
         const QRect textRect(x, field.y(), std::max(0, field.right() + 1 - x), field.height());
         painter.setPen(palette().color(focused ? QPalette::HighlightedText : QPalette::Text));
         painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         fontMetrics().elidedText(itemText(i), Qt::ElideRight, textRect.width()));
+                         fontMetrics().elidedText(itemText(i), Qt::ElideMiddle, textRect.width()));
     }
     if (focused)
         drawFocusRect(painter, field, palette().color(QPalette::HighlightedText));

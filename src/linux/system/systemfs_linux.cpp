@@ -43,8 +43,11 @@ class LinuxFileSystem final : public core::FileSystem {
     std::vector<core::Volume> volumes() override {
         std::vector<core::Volume> out;
         for (const Drive& d : systemDrives()) {
-            std::string text = driveText(d);
-            out.push_back({d.mountPoint, d.type, text, text});  // typed as drawn
+            // Typed by its own names: its mount point's last component, its label.
+            out.push_back(
+                {d.mountPoint, d.type, driveText(d),
+                 core::posixDriveSearchNames(
+                     d.mountPoint, d.type == DriveType::Remote ? std::string_view() : d.name)});
         }
         return out;
     }

@@ -78,7 +78,7 @@ class WindowsFileSystem final : public core::FileSystem {
         std::vector<core::Volume> out;
         for (const Drive& d : readDrives()) {
             std::string text = driveText(d);
-            out.push_back({std::string{d.letter, ':'}, d.type, text, text});  // typed as drawn
+            out.push_back({std::string{d.letter, ':'}, d.type, text, {text}});  // typed as drawn
         }
         return out;
     }
