@@ -17,8 +17,6 @@ namespace sys {
 
 namespace {
 
-constexpr DWORD kStartFactsMs = 200;  // how long the start waits for the drives' facts
-
 bool fill(Drive& drive, std::string_view record) {
     if (record.size() < 3)
         return false;
@@ -52,9 +50,9 @@ bool fill(Drive& drive, std::string_view record) {
 class FactsReading {
   public:
     FactsReading(std::vector<Drive> drives, std::function<void(const std::vector<Drive>&)> later)
-        : drives_(std::move(drives)), later_(std::move(later)) {
-        next();
-    }
+        : drives_(std::move(drives)), later_(std::move(later)) {}
+
+    void start() { next(); }
 
     const std::vector<Drive>& drives() const { return drives_; }
     bool waitFor(DWORD ms) {
@@ -67,6 +65,7 @@ class FactsReading {
         return !job_ || !job_->Running();
     }
     void tellLater() { telling_ = true; }
+    bool later() const { return static_cast<bool>(later_); }
 
   private:
     void next() {
@@ -114,6 +113,18 @@ class FactsReading {
     bool telling_ = false;
 };
 
+// The reading that starts once the message loop runs, after the window has shown.
+std::weak_ptr<FactsReading>& toStart() {
+    static std::weak_ptr<FactsReading> r;
+    return r;
+}
+
+void CALLBACK startReading(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    if (const std::shared_ptr<FactsReading> r = toStart().lock())
+        r->start();
+}
+
 }  // namespace
 
 std::vector<Drive> readDrives(std::function<void(const std::vector<Drive>&)> later,
@@ -129,13 +140,18 @@ std::vector<Drive> readDrives(std::function<void(const std::vector<Drive>&)> lat
             present.push_back(std::move(drive));
         }
     auto reading = std::make_shared<FactsReading>(std::move(present), std::move(later));
-    const bool all = reading->waitFor(later ? kStartFactsMs : INFINITE);
-    std::vector<Drive> drives = reading->drives();
-    if (!all) {
-        reading->tellLater();
-        pending = reading;
+    if (!reading->later()) {
+        reading->start();
+        reading->waitFor(INFINITE);
+        return reading->drives();
     }
-    return drives;
+    // The letters alone now; the facts are read once the message loop runs (a timer's message
+    // comes when nothing else is waiting: the window has shown and drawn itself by then).
+    reading->tellLater();
+    pending = reading;
+    toStart() = reading;
+    SetTimer(nullptr, 0, 0, startReading);
+    return reading->drives();
 }
 
 std::vector<Drive> readDrives() {

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/drives.h"
+#include "core/filesystem.h"
 #include "path.h"
 
 namespace sys {
 
-enum class DriveType { Removable, Fixed, Remote, CDRom, RamDisk };
+using DriveType = core::DriveKind;
 
 struct Drive {
     char letter = 'c';  // lower case
@@ -28,8 +30,8 @@ struct Drive {
 // alone, as a network drive (`known` false), and the others are read on.
 std::vector<Drive> readDrives();
 
-// The same, waiting only a moment: the drives whose facts have not come by then are listed with
-// their letters alone, and `later` is called from the message loop with all the drives each time
+// The same, without waiting: the drives are listed with their letters alone, their facts are
+// read once the message loop runs, and `later` is called from it with all the drives each time
 // more facts have come, as long as `pending` is kept.
 std::vector<Drive> readDrives(std::function<void(const std::vector<Drive>&)> later,
                               std::shared_ptr<void>& pending);
@@ -38,10 +40,7 @@ std::vector<Drive> readDrives(std::function<void(const std::vector<Drive>&)> lat
 std::string driveText(const Drive& drive);
 
 // (folders.cpp reads them along with the folder's lists.)
-struct CaseFlags {
-    bool preservesCase = true;
-    bool caseSensitive = false;
-};
+using CaseFlags = core::CaseFlags;
 // The case rules of the volume that holds a folder ("C:\..." or "\\server\share\...").
 // Where they cannot be read, names are taken as case-preserving and case-blind.
 CaseFlags caseFlagsOf(const Path& folder);

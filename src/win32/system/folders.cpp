@@ -47,6 +47,10 @@ std::optional<Listing>& lastListing() {
     return l;
 }
 constexpr ULONGLONG kListingLifeMs = 1000;
+constexpr CaseFlags kCaseBlind{true, false};  // where the rules cannot be read
+
+// The process enters a folder the worker has entered and read back.
+void follow(const Path& folder);
 
 // The last listing of `folder` when it is fresh and its part has not been served yet.
 Listing* freshListing(const Path& folder, bool files) {
@@ -140,7 +144,13 @@ void setCurrentFolder(const Path& folder) {
                   if (type == jobs::kPath)
                       back = Path(data);
               });
-    if (!SetCurrentDirectoryW(widen(back).c_str()))
+    follow(back);
+}
+
+namespace {
+
+void follow(const Path& folder) {
+    if (!SetCurrentDirectoryW(widen(folder).c_str()))
         raiseLastError();
     // The drive's current folder lives in the "=X:" variable, as the C runtime keeps it, so
     // that entering "X:" later returns here.
@@ -150,6 +160,8 @@ void setCurrentFolder(const Path& folder) {
         SetEnvironmentVariableW(name, now.c_str());
     }
 }
+
+}  // namespace
 
 bool folderExists(const Path& folder) {
     try {
@@ -217,17 +229,70 @@ CaseFlags caseFlagsOf(const Path& folder) {
         // Asked for before the folder's lists: the one read that serves all three.
         try {
             Listing l = readListing(full, jobs::kFiles | jobs::kFolders | jobs::kCase);
-            const CaseFlags flags = l.caseFlags.value_or(CaseFlags{});
+            const CaseFlags flags = l.caseFlags.value_or(kCaseBlind);
             lastListing() = std::move(l);
             return flags;
         } catch (const EInOutError& e) {
             if (e.ErrorCode == jobs::kTimedOut)
                 throw;
         }
-        return readListing(full, jobs::kCase).caseFlags.value_or(CaseFlags{});
+        return readListing(full, jobs::kCase).caseFlags.value_or(kCaseBlind);
     } catch (const EInOutError&) {
-        return {};
+        return kCaseBlind;
     }
+}
+
+FolderContents readAndEnter(const Path& folder, std::string_view mask,
+                            const std::function<void()>& onMany) {
+    // One job: the worker enters the folder, reads it back, lists it and reads its case rules;
+    // the process enters it last, once all of it has come.
+    const Path full = fullPath(folder);
+    std::string payload(
+        1, static_cast<char>(jobs::kEnter | jobs::kFiles | jobs::kFolders | jobs::kCase));
+    payload += full;
+    FolderContents read;
+    std::optional<Path> back;
+    std::vector<std::string> files;
+    try {
+        jobs::run(jobs::Kind::Read, jobs::volumeOf(full), payload,
+                  [&](char type, std::string_view data) {
+                      switch (type) {
+                          case jobs::kPath:
+                              back = Path(data);
+                              break;
+                          case jobs::kFile:
+                              files.emplace_back(data);
+                              if (files.size() == 101 && onMany)
+                                  onMany();
+                              break;
+                          case jobs::kFolder:
+                              read.folders.emplace_back(data);
+                              break;
+                          case jobs::kCaseFlags:
+                              if (data.size() == 2)
+                                  read.caseFlags = CaseFlags{data[0] != 0, data[1] != 0};
+                              break;
+                          default:
+                              break;
+                      }
+                  });
+    } catch (const EInOutError& e) {
+        // Entered, but the listing was refused: the folder is shown empty.
+        if (!back || e.ErrorCode == jobs::kTimedOut)
+            throw;
+        files.clear();
+        read.folders.clear();
+    }
+    follow(back.value_or(full));
+    read.folder = currentFolder();
+    if (mask == "*.*" || mask == "*") {
+        read.files = std::move(files);
+    } else {
+        for (std::string& name : files)
+            if (core::matchesMask(name, mask))
+                read.files.push_back(std::move(name));
+    }
+    return read;
 }
 
 }  // namespace sys
