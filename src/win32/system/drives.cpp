@@ -52,7 +52,12 @@ class FactsReading {
     FactsReading(std::vector<Drive> drives, std::function<void(const std::vector<Drive>&)> later)
         : drives_(std::move(drives)), later_(std::move(later)) {}
 
-    void start() { next(); }
+    void start() {
+        if (started_)
+            return;
+        started_ = true;
+        next();
+    }
 
     const std::vector<Drive>& drives() const { return drives_; }
     bool waitFor(DWORD ms) {
@@ -111,6 +116,7 @@ class FactsReading {
     std::unique_ptr<jobs::Background> job_, ended_;
     std::size_t from_ = 0;
     bool telling_ = false;
+    bool started_ = false;
 };
 
 // The reading that starts once the message loop runs, after the window has shown.
