@@ -6,6 +6,10 @@
 //   bench_windows listing <folder> [runs]
 //       listing a folder as the file list does (read, sort, fill a list box), beside
 //       "cmd /c dir /b" of the same folder
+//   bench_windows opening <launch.exe> <folder> <files> [runs]
+//       from outside: the time from starting launch.exe in a folder to its file list holding all
+//       the folder's files, beside the floor (one read with FindFirstFileExW, a sort key per
+//       name, a list box filled) in alternating rounds; the ratio is printed
 #include <windows.h>
 
 #include <algorithm>
@@ -165,11 +169,120 @@ int listing(const std::wstring& folder, int runs) {
     return 0;
 }
 
+BOOL CALLBACK fileListOf(HWND w, LPARAM data) {
+    auto* found = reinterpret_cast<std::vector<HWND>*>(data);
+    wchar_t cls[32] = {};
+    GetClassNameW(w, cls, 32);
+    if (std::wstring(cls) == L"ListBox")
+        found->push_back(w);
+    return TRUE;
+}
+
+BOOL CALLBACK formOf(HWND w, LPARAM data) {
+    auto* s = reinterpret_cast<std::pair<DWORD, HWND>*>(data);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    wchar_t cls[32] = {};
+    GetClassNameW(w, cls, 32);
+    if (pid == s->first && IsWindowVisible(w) && std::wstring(cls) == L"TForm1") {
+        s->second = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Seconds from CreateProcess in `folder` to the program's file list holding `files` entries.
+double openOnce(const std::wstring& exe, const std::wstring& folder, LRESULT files) {
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    std::wstring line = L"\"" + exe + L"\"";
+    const double start = now();
+    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.c_str(), &si, &pi))
+        return -1;
+    double elapsed = -1;
+    while (elapsed < 0) {
+        std::pair<DWORD, HWND> s = {pi.dwProcessId, nullptr};
+        EnumWindows(formOf, reinterpret_cast<LPARAM>(&s));
+        if (s.second) {
+            std::vector<HWND> lists;
+            EnumChildWindows(s.second, fileListOf, reinterpret_cast<LPARAM>(&lists));
+            for (const HWND l : lists) {
+                DWORD_PTR n = 0;
+                if (SendMessageTimeoutW(l, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &n) &&
+                    static_cast<LRESULT>(n) == files)
+                    elapsed = now() - start;
+            }
+        }
+        if (elapsed < 0)
+            Sleep(1);
+    }
+    TerminateProcess(pi.hProcess, 0);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    return elapsed;
+}
+
+// The floor: one read, a key per name, a list box filled, in this process.
+double floorOnce(const std::wstring& folder, HWND list) {
+    const double start = now();
+    std::vector<std::pair<std::string, std::wstring>> keyed;
+    WIN32_FIND_DATAW data;
+    const HANDLE find = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &data,
+                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                continue;
+            const int n = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE,
+                                        data.cFileName, -1, nullptr, 0, nullptr, nullptr, 0);
+            std::string key(static_cast<std::size_t>(n), '\0');
+            LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, data.cFileName,
+                          -1, reinterpret_cast<LPWSTR>(key.data()), n, nullptr, nullptr, 0);
+            keyed.emplace_back(std::move(key), data.cFileName);
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    SendMessageW(list, LB_INITSTORAGE, keyed.size(), 0);
+    for (const auto& k : keyed)
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(k.second.c_str()));
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    return now() - start;
+}
+
+int opening(const std::wstring& launch, const std::wstring& folder, LRESULT files, int runs) {
+    const HWND list = CreateWindowExW(0, L"LISTBOX", L"", LBS_NOINTEGRALHEIGHT, 0, 0, 300, 200,
+                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    std::vector<double> a, b;
+    openOnce(launch, folder, files);
+    floorOnce(folder, list);
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(openOnce(launch, folder, files));
+        b.push_back(floorOnce(folder, list));
+    }
+    const double ma = median(a), mb = median(b);
+    std::printf("%ld files, from the start to the filled list, median of %d alternating runs:\n",
+                static_cast<long>(files), runs);
+    std::printf(
+        "  launch.exe                        %7.1f ms\n"
+        "  floor (read, key sort, fill)      %7.1f ms\n  ratio                             %7.2f\n",
+        ma * 1000, mb * 1000, ma / mb);
+    DestroyWindow(list);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc >= 4 && std::wstring(argv[1]) == L"startup")
         return startup(argv[2], argv[3], argc > 4 ? _wtoi(argv[4]) : 10);
+    if (argc >= 5 && std::wstring(argv[1]) == L"opening")
+        return opening(argv[2], argv[3], _wtoi(argv[4]), argc > 5 ? _wtoi(argv[5]) : 5);
     if (argc >= 3 && std::wstring(argv[1]) == L"listing")
         return listing(argv[2], argc > 3 ? _wtoi(argv[3]) : 3);
     std::fputs(

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The smallest Win32 program with a window: the yardstick for launch.exe's start-up.
+// The smallest Win32 program with a window and the same four controls as launch.exe (a drive
+// selector, two lists and a button): the yardstick for launch.exe's start-up.
 #include <windows.h>
 
 namespace {
@@ -23,6 +24,19 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     RegisterClassW(&cls);
     const HWND window = CreateWindowExW(0, L"Minimal", L"Minimal", WS_OVERLAPPEDWINDOW, 192, 114,
                                         606, 525, nullptr, nullptr, instance, nullptr);
+    const wchar_t* kinds[] = {L"COMBOBOX", L"LISTBOX", L"LISTBOX", L"BUTTON"};
+    const RECT places[] = {
+        {8, 8, 200, 200}, {8, 40, 200, 400}, {216, 8, 582, 400}, {216, 420, 300, 446}};
+    for (int i = 0; i < 4; ++i) {
+        const HWND c = CreateWindowExW(
+            0, kinds[i], i == 3 ? L"Run" : L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER,
+            places[i].left, places[i].top, places[i].right - places[i].left,
+            places[i].bottom - places[i].top, window, nullptr, instance, nullptr);
+        if (i == 0)
+            SendMessageW(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"c: [system]"));
+        if (i == 1)
+            SendMessageW(c, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"C:\\"));
+    }
     ShowWindow(window, show);
     UpdateWindow(window);
     MSG msg;

@@ -137,6 +137,29 @@ void DriveSelector::Create() {
     SetDrive(volumeOf(start));
 }
 
+void DriveSelector::UpdateVolumes(std::vector<Volume> volumes) {
+    std::optional<std::string> selected;
+    if (drive_)
+        selected = volumes_[*drive_].root;
+    std::vector<std::string> last;
+    for (const Volume& v : volumes) {
+        last.push_back(v.root);
+        for (std::size_t i = 0; i < volumes_.size(); ++i)
+            if (volumes_[i].root == v.root)
+                last.back() = lastFolders_[i];
+    }
+    volumes_ = std::move(volumes);
+    lastFolders_ = std::move(last);
+    typed_.clear();
+    drive_.reset();
+    for (std::size_t i = 0; i < volumes_.size(); ++i) {
+        typed_.push_back(volumes_[i].typed);
+        if (selected && volumes_[i].root == *selected)
+            drive_ = i;
+    }
+    notify(OnChange);
+}
+
 std::optional<std::size_t> DriveSelector::volumeOf(std::string_view folder) const {
     std::optional<std::size_t> best;
     std::size_t bestRank = 0;

@@ -89,6 +89,10 @@ class DriveSelector {
     // Builds the entries, once, and selects the start folder's volume (entering nothing new).
     void Create();
     const std::vector<Volume>& Volumes() const { return volumes_; }
+    // The volumes again, with facts that came after the entries were built (texts, kinds, typed
+    // names): the selection and the last folder of each stay with their roots; a volume no
+    // longer listed goes.
+    void UpdateVolumes(std::vector<Volume> volumes);
     // The selected entry; none while a folder on no listed volume is on show.
     std::optional<std::size_t> Drive() const { return drive_; }
     // Selects an entry and has the folder list enter its volume. Raises when it cannot be

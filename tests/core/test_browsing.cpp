@@ -244,6 +244,32 @@ TEST_F(Browsing, EachVolumeReturnsToItsLastFolderOrItsRootWhenThatIsGone) {
     expectTogether();
 }
 
+TEST_F(Browsing, FactsThatComeLaterKeepTheSelectionAndEachVolumesLastFolder) {
+    const std::size_t a = volume("/mnt/a");
+    dirs->SetDirectory("/mnt/a/x");
+    drives->SetDrive(volume("/"));
+    // Every entry rewritten, "/mnt/b" gone and a new one first: all moves by its root.
+    std::vector<core::Volume> later = drives->Volumes();
+    for (core::Volume& v : later) v.text += " [known]";
+    later.erase(later.begin() + static_cast<std::ptrdiff_t>(volume("/mnt/b")));
+    later.insert(later.begin(), core::Volume{"/mnt/c", core::DriveKind::Fixed, "c", {"c"}});
+    int changes = 0;
+    drives->OnChange = [&] { ++changes; };
+    fs.entered.clear();
+    drives->UpdateVolumes(later);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(fs.entered.empty());  // nothing entered
+    ASSERT_EQ(drives->Volumes().size(), later.size());
+    EXPECT_EQ(drives->Volumes()[volume("/")].text, later[volume("/")].text);
+    EXPECT_EQ(drives->Drive(), volume("/"));
+    EXPECT_NE(volume("/mnt/a"), a);
+    EXPECT_EQ(drives->lastFolder(volume("/mnt/a")), "/mnt/a/x");
+    EXPECT_EQ(drives->lastFolder(volume("/mnt/c")), "/mnt/c");
+    drives->SetDrive(volume("/mnt/a"));
+    EXPECT_EQ(dirs->Directory(), "/mnt/a/x");
+    expectTogether();
+}
+
 TEST_F(Browsing, AVolumeThatDoesNotAnswerIsNotAskedTwiceForOneChoice) {
     const std::size_t a = volume("/mnt/a"), root = volume("/");
     dirs->SetDirectory("/mnt/a/x");

@@ -2,14 +2,16 @@
 // A tiny read-only FUSE file system for the tests of volumes that answer slowly or not at all.
 //
 //   stallfs MOUNTPOINT [--delay-ms=N] [--dead-flag=PATH] [--many=COUNT] [--names-per-s=R]
-//           [FUSE options...]
+//           [--root-answers] [FUSE options...]
 //
 // It holds "file.txt", "program.sh", the folder "sub" with "inner.txt", and the folder "many"
 // with COUNT files "f0000001"... (none by default). Every request is answered after N
 // milliseconds; the listing of "many" comes at R names a second, in parts (one for each request
 // of the kernel), as from a volume that is slow but alive. While PATH exists (for ever when PATH
 // is "always"), no request is answered, as with a network volume whose server has gone silent.
-// Mount it with "-o subtype=sshfs" to look like a remote volume.
+// Mount it with "-o subtype=sshfs" to look like a remote volume. With --root-answers, the
+// attributes of the root are always given at once, as a client that still knows the mount point
+// (Wine looks at every drive's root whenever it names a path).
 #define FUSE_USE_VERSION 31
 #include <fuse3/fuse.h>
 #include <sys/stat.h>
@@ -28,6 +30,7 @@ int delayMs = 0;
 long namesPerSecond = 0;
 long manyCount = 0;
 std::string deadFlag;
+bool rootAnswers = false;
 
 // "f0000001" for 1: the names of "many", in listing order.
 std::string manyName(long i) {
@@ -60,9 +63,10 @@ bool isFile(const std::string& p) {
 }
 
 int getattrOp(const char* path, struct stat* st, fuse_file_info*) {
-    stall();
-    std::memset(st, 0, sizeof *st);
     const std::string p(path);
+    if (!(rootAnswers && p == "/"))
+        stall();
+    std::memset(st, 0, sizeof *st);
     if (isFolder(p)) {
         st->st_mode = S_IFDIR | 0755;
         st->st_nlink = 2;
@@ -149,6 +153,8 @@ int main(int argc, char** argv) {
             manyCount = std::stol(a.substr(7));
         else if (a.rfind("--dead-flag=", 0) == 0)
             deadFlag = a.substr(12);
+        else if (a == "--root-answers")
+            rootAnswers = true;
         else
             args.push_back(argv[i]);
     }

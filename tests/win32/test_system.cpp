@@ -287,3 +287,78 @@ TEST(Drives, CaseFlagsOfAVolume) {
 }
 
 }  // namespace
+
+namespace {
+
+// The key sort (a key per name) and the comparison sort (CompareStringEx in every comparison)
+// give one order, on names mixed of Latin and Cyrillic, case, digits, accents and punctuation.
+TEST(Collation, SortKeysOrderAsTheComparison) {
+    const std::vector<std::string> parts = {
+        "a",        "A",        "b",        "Z",        "_",        "-",         " ",
+        ".",        "1",        "10",       "9",        "~",        "e\xcc\x81", "\xc3\xa9",
+        "\xd0\xb0", "\xd0\x90", "\xd1\x91", "\xd0\x81", "\xd1\x8f", "\xd0\xaf",  "\xd0\xb5"};
+    std::vector<std::string> names;
+    unsigned seed = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        std::string name;
+        const int length = 1 + static_cast<int>(seed % 7);
+        for (int k = 0; k < length; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            name += parts[(seed >> 16) % parts.size()];
+        }
+        names.push_back(name);
+    }
+    names.push_back("ABC");
+    names.push_back("abc");  // equal without regard to case: the code units decide
+    std::vector<std::string> byKeys = names, byComparison = names;
+    sys::sortNames(byKeys);
+    sys::sortNamesByComparison(byComparison);
+    EXPECT_EQ(byKeys, byComparison);
+    // Read in another order, the same result.
+    std::reverse(names.begin(), names.end());
+    sys::sortNames(names);
+    EXPECT_EQ(names, byKeys);
+}
+
+// Every call on a volume runs in a worker process (this test program started again in the
+// worker role): its answers are those of the system, and errors keep their codes.
+TEST(Worker, AnswersListingsEnteringAndLooksAtPaths) {
+    const TempFolder dir;
+    dir.folder("sub");
+    dir.file("one.txt");
+    dir.file("two.doc");
+    EXPECT_EQ(sorted(sys::listFolders(dir.path())), sorted({"sub"}));
+    EXPECT_EQ(sorted(sys::listFiles(dir.path(), "*.txt")), sorted({"one.txt"}));
+    EXPECT_TRUE(sys::fileExists(dir / "one.txt"));
+    EXPECT_FALSE(sys::fileExists(dir / "sub"));
+    EXPECT_FALSE(sys::fileExists(dir / "missing"));
+    EXPECT_TRUE(sys::folderExists(dir / "sub"));
+    // Relative to the process's current folder, which the worker does not share.
+    sys::setCurrentFolder(dir.path());
+    sys::setCurrentFolder("sub");
+    EXPECT_EQ(sys::lowerText(sys::currentFolder()), sys::lowerText(dir / "sub"));
+    EXPECT_TRUE(sys::fileExists("..\\one.txt"));
+    sys::setCurrentFolder("C:\\");
+    // Many jobs in a row reuse one worker; a thousand changes of folder stay quick.
+    const ULONGLONG start = GetTickCount64();
+    for (int i = 0; i < 200; ++i) sys::setCurrentFolder(i % 2 ? dir.path() : dir / "sub");
+    EXPECT_LT(GetTickCount64() - start, 20000u);
+    sys::setCurrentFolder("C:\\");
+}
+
+TEST(Worker, OneReadServesTheFolderListTheFileListAndTheCaseRules) {
+    const TempFolder dir;
+    dir.folder("sub");
+    dir.file("one.txt");
+    (void)sys::caseFlagsOf(dir.path());
+    // Removed after the read: the lists of the same change come from it.
+    RemoveDirectoryW(sys::widen(dir / "sub").c_str());
+    DeleteFileW(sys::widen(dir / "one.txt").c_str());
+    EXPECT_EQ(sys::listFolders(dir.path()), std::vector<std::string>{"sub"});
+    EXPECT_EQ(sys::listFiles(dir.path(), "*.*"), std::vector<std::string>{"one.txt"});
+    // Served once: the next listing reads afresh.
+    EXPECT_TRUE(sys::listFiles(dir.path(), "*.*").empty());
+    EXPECT_TRUE(sys::listFolders(dir.path()).empty());
+}
+
+}  // namespace

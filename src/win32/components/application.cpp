@@ -6,6 +6,7 @@
 
 #include "core/title.h"
 #include "form.h"
+#include "jobs.h"
 #include "textrules.h"
 #include "win.h"
 
@@ -81,6 +82,7 @@ std::string executablePath() {
 
 TApplication::TApplication() : TComponent(nullptr) {
     Application = this;
+    sys::jobs::startEarly();  // its start overlaps the windows' making and the start folder's
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     GetStartupInfoW(&startup);

@@ -27,11 +27,29 @@ void TDriveComboBox::CreateWnd(int id) {
     SetBounds(Left(), Top(), Width(), height + 8 * 16);  // the drop-down shows eight rows
     CreateControl(L"COMBOBOX", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL,
                   0, id);
+    // The window shows at once with the drive letters; each drive's facts fill its entry as
+    // they come.
+    sys::volumeFactsLater([this](std::vector<core::Volume> volumes) {
+        engine_.UpdateVolumes(std::move(volumes));
+        fillEntries();
+    });
     engine_.Create();
-    for (const core::Volume& v : engine_.Volumes()) {
-        texts_.push_back(core::displayName(v.text));
-        SendMessageW(handle_, CB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(sys::widen(texts_.back()).c_str()));
+    fillEntries();
+}
+
+TDriveComboBox::~TDriveComboBox() {
+    sys::volumeFactsLater({});
+}
+
+void TDriveComboBox::fillEntries() {
+    std::vector<std::string> texts;
+    for (const core::Volume& v : engine_.Volumes()) texts.push_back(core::displayName(v.text));
+    if (texts != texts_) {
+        texts_ = std::move(texts);
+        SendMessageW(handle_, CB_RESETCONTENT, 0, 0);
+        for (const std::string& text : texts_)
+            SendMessageW(handle_, CB_ADDSTRING, 0,
+                         reinterpret_cast<LPARAM>(sys::widen(text).c_str()));
     }
     showDrive();
 }

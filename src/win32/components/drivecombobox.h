@@ -14,6 +14,7 @@
 class TDriveComboBox : public TControl {
   public:
     explicit TDriveComboBox(TComponent* Owner);
+    ~TDriveComboBox() override;
 
     // The selected drive letter in lower case, or none.
     std::optional<char> Drive() const;
@@ -38,6 +39,7 @@ class TDriveComboBox : public TControl {
     int rowHeight() const;
     void pick();
     void showDrive();
+    void fillEntries();
 
     core::DriveSelector engine_;
     long long droppedAt_ = -1;  // the selection when the list was opened

@@ -31,7 +31,46 @@ int compareNames(std::string_view a, std::string_view b) {
     return compareWide(widen(a), widen(b));
 }
 
+std::string sortKey(std::wstring_view name) {
+    if (name.empty())
+        return {};
+    const int n =
+        LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, name.data(),
+                      static_cast<int>(name.size()), nullptr, 0, nullptr, nullptr, 0);
+    std::string key(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, name.data(),
+                      static_cast<int>(name.size()), reinterpret_cast<LPWSTR>(key.data()), n,
+                      nullptr, nullptr, 0);
+    return key;
+}
+
 void sortNames(std::vector<std::string>& names) {
+    // A key is made once per name; the sort then compares bytes. Names equal under the keys keep
+    // the order of their code units.
+    struct Keyed {
+        std::string key;
+        std::wstring wide;
+        std::string* name;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(names.size());
+    for (std::string& name : names) {
+        std::wstring wide = widen(name);
+        std::string key = sortKey(wide);
+        keyed.push_back({std::move(key), std::move(wide), &name});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& x, const Keyed& y) {
+        const int r = x.key.compare(y.key);
+        return r != 0 ? r < 0 : x.wide < y.wide;
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(names.size());
+    for (Keyed& k : keyed) sorted.push_back(std::move(*k.name));
+    names = std::move(sorted);
+}
+
+void sortNamesByComparison(std::vector<std::string>& names) {
     struct Keyed {
         std::wstring key;
         std::string name;

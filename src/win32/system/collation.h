@@ -13,8 +13,12 @@ namespace sys {
 int compareNames(std::string_view a, std::string_view b);
 
 // Sorts names by compareNames; names equal under it keep the order of their code units, so
-// the result never depends on the order they were read in.
+// the result never depends on the order they were read in. Each name's sort key
+// (LCMapStringEx, LCMAP_SORTKEY, the same order as CompareStringEx) is made once.
 void sortNames(std::vector<std::string>& names);
+
+// The same order, by CompareStringEx in every comparison (the yardstick of sortNames).
+void sortNamesByComparison(std::vector<std::string>& names);
 
 // The lower-case form of one character by the user locale's rules (LCMapStringEx).
 char32_t lowerChar(char32_t c);

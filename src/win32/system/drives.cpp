@@ -4,8 +4,12 @@
 #include <windows.h>
 #include <winnetwk.h>
 
+#include <memory>
+
 #include "core/drives.h"
 #include "core/paths.h"
+#include "errors.h"
+#include "jobs.h"
 #include "text.h"
 #include "textrules.h"
 
@@ -13,76 +17,152 @@ namespace sys {
 
 namespace {
 
-// Critical-error prompts ("insert a disk") off for the life of the object.
-class QuietErrors {
-  public:
-    QuietErrors() : previous_(SetErrorMode(SEM_FAILCRITICALERRORS)) {}
-    ~QuietErrors() { SetErrorMode(previous_); }
-    QuietErrors(const QuietErrors&) = delete;
-    QuietErrors& operator=(const QuietErrors&) = delete;
-
-  private:
-    UINT previous_;
-};
-
-std::wstring volumeRoot(const Path& folder) {
-    return widen(core::rootOf(folder, core::PathStyle::Windows));
+bool fill(Drive& drive, std::string_view record) {
+    if (record.size() < 3)
+        return false;
+    switch (static_cast<unsigned char>(record[1])) {
+        case DRIVE_REMOVABLE:
+            drive.type = DriveType::Removable;
+            break;
+        case DRIVE_FIXED:
+            drive.type = DriveType::Fixed;
+            break;
+        case DRIVE_REMOTE:
+            drive.type = DriveType::Remote;
+            break;
+        case DRIVE_CDROM:
+            drive.type = DriveType::CDRom;
+            break;
+        case DRIVE_RAMDISK:
+            drive.type = DriveType::RamDisk;
+            break;
+        default:
+            return false;  // unknown, or no root folder
+    }
+    drive.remoteName = record[2] != 0;
+    drive.name = std::string(record.substr(3));
+    drive.known = true;
+    return true;
 }
 
-std::string label(const std::wstring& root) {
-    wchar_t name[MAX_PATH + 1] = {};
-    const QuietErrors quiet;
-    if (!GetVolumeInformationW(root.c_str(), name, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr,
-                               0))
-        return {};
-    return narrow(name);
+// Reads the facts of drives in a worker, one drive after the other; when one gives no answer,
+// the reading goes on with the next in a new worker, and that drive keeps what is known.
+class FactsReading {
+  public:
+    FactsReading(std::vector<Drive> drives, std::function<void(const std::vector<Drive>&)> later)
+        : drives_(std::move(drives)), later_(std::move(later)) {}
+
+    void start() {
+        if (started_)
+            return;
+        started_ = true;
+        next();
+    }
+
+    const std::vector<Drive>& drives() const { return drives_; }
+    bool waitFor(DWORD ms) {
+        const ULONGLONG end = GetTickCount64() + ms;
+        while (job_ && job_->Running()) {
+            const ULONGLONG now = GetTickCount64();
+            if (now >= end || !job_->WaitFor(static_cast<unsigned>(end - now)))
+                return false;
+        }
+        return !job_ || !job_->Running();
+    }
+    void tellLater() { telling_ = true; }
+    bool later() const { return static_cast<bool>(later_); }
+
+  private:
+    void next() {
+        std::string letters;
+        for (std::size_t i = from_; i < drives_.size(); ++i) letters.push_back(drives_[i].letter);
+        if (letters.empty()) {
+            job_.reset();
+            return;
+        }
+        try {
+            job_ = std::make_unique<jobs::Background>(
+                jobs::Kind::Drives, std::string{letters[0], ':'}, letters,
+                [this](char type, std::string_view data) { take(type, data); },
+                [this](unsigned long code) { ended(code); });
+        } catch (const EInOutError&) {
+            // A drive given up on before: it keeps what is known; on with the next.
+            ++from_;
+            next();
+        }
+    }
+    void take(char type, std::string_view data) {
+        if (type != jobs::kDrive || data.empty() || from_ >= drives_.size() ||
+            drives_[from_].letter != data[0])
+            return;
+        if (!fill(drives_[from_], data))
+            drives_.erase(drives_.begin() + static_cast<std::ptrdiff_t>(from_));
+        else
+            ++from_;
+        if (telling_ && later_)
+            later_(drives_);
+    }
+    void ended(unsigned long code) {
+        if (code != 0 && from_ < drives_.size())
+            ++from_;               // the drive that did not answer keeps what is known
+        ended_ = std::move(job_);  // reported from inside it: it goes at the next end
+        next();
+        if (code != 0 && telling_ && later_)
+            later_(drives_);
+    }
+
+    std::vector<Drive> drives_;
+    std::function<void(const std::vector<Drive>&)> later_;
+    std::unique_ptr<jobs::Background> job_, ended_;
+    std::size_t from_ = 0;
+    bool telling_ = false;
+    bool started_ = false;
+};
+
+// The reading that starts once the message loop runs, after the window has shown.
+std::weak_ptr<FactsReading>& toStart() {
+    static std::weak_ptr<FactsReading> r;
+    return r;
+}
+
+void CALLBACK startReading(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    if (const std::shared_ptr<FactsReading> r = toStart().lock())
+        r->start();
 }
 
 }  // namespace
 
-std::vector<Drive> readDrives() {
-    std::vector<Drive> drives;
-    const DWORD present = GetLogicalDrives();
-    for (int i = 0; i < 26; ++i) {
-        if (!(present & (1u << i)))
-            continue;
-        const wchar_t letter = static_cast<wchar_t>(L'A' + i);
-        const std::wstring root = {letter, L':', L'\\'};
-        Drive drive;
-        drive.letter = static_cast<char>('a' + i);
-        switch (GetDriveTypeW(root.c_str())) {
-            case DRIVE_REMOVABLE:
-                drive.type = DriveType::Removable;
-                break;
-            case DRIVE_FIXED:
-                drive.type = DriveType::Fixed;
-                break;
-            case DRIVE_REMOTE:
-                drive.type = DriveType::Remote;
-                break;
-            case DRIVE_CDROM:
-                drive.type = DriveType::CDRom;
-                break;
-            case DRIVE_RAMDISK:
-                drive.type = DriveType::RamDisk;
-                break;
-            default:
-                continue;  // unknown, or no root folder
+std::vector<Drive> readDrives(std::function<void(const std::vector<Drive>&)> later,
+                              std::shared_ptr<void>& pending) {
+    std::vector<Drive> present;
+    const DWORD letters = GetLogicalDrives();
+    for (int i = 0; i < 26; ++i)
+        if (letters & (1u << i)) {
+            Drive drive;
+            drive.letter = static_cast<char>('a' + i);
+            drive.type = DriveType::Remote;  // until known: a drive that does not answer
+            drive.known = false;
+            present.push_back(std::move(drive));
         }
-        if (drive.type == DriveType::Remote) {
-            const wchar_t local[] = {letter, L':', L'\0'};
-            wchar_t remote[MAX_PATH + 1] = {};
-            DWORD size = MAX_PATH + 1;
-            if (WNetGetConnectionW(local, remote, &size) == NO_ERROR) {
-                drive.name = narrow(remote);
-                drive.remoteName = true;
-            }
-        }
-        if (drive.type != DriveType::Removable && !drive.remoteName)
-            drive.name = label(root);
-        drives.push_back(std::move(drive));
+    auto reading = std::make_shared<FactsReading>(std::move(present), std::move(later));
+    if (!reading->later()) {
+        reading->start();
+        reading->waitFor(INFINITE);
+        return reading->drives();
     }
-    return drives;
+    // The letters alone now; the facts are read once the message loop runs (a timer's message
+    // comes when nothing else is waiting: the window has shown and drawn itself by then).
+    reading->tellLater();
+    pending = reading;
+    toStart() = reading;
+    SetTimer(nullptr, 0, 0, startReading);
+    return reading->drives();
+}
+
+std::vector<Drive> readDrives() {
+    std::shared_ptr<void> pending;
+    return readDrives({}, pending);
 }
 
 std::string driveText(const Drive& drive) {
@@ -103,17 +183,10 @@ std::string driveText(const Drive& drive) {
         case DriveType::Fixed:
             break;
     }
+    if (!drive.known)
+        kind = core::DriveKind::Removable;  // nothing but the letter is known
     return core::driveEntryText(core::PathStyle::Windows, kind, std::string(1, drive.letter),
                                 drive.name, true, textRules());
-}
-
-CaseFlags caseFlagsOf(const Path& folder) {
-    DWORD flags = 0;
-    const QuietErrors quiet;
-    if (!GetVolumeInformationW(volumeRoot(folder).c_str(), nullptr, 0, nullptr, nullptr, &flags,
-                               nullptr, 0))
-        return {true, false};
-    return {(flags & FILE_CASE_PRESERVED_NAMES) != 0, (flags & FILE_CASE_SENSITIVE_SEARCH) != 0};
 }
 
 }  // namespace sys

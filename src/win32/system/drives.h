@@ -2,6 +2,8 @@
 // Drive letters, their types, volume labels, case rules and network connection names.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,16 +20,26 @@ struct Drive {
     DriveType type = DriveType::Fixed;
     std::string name;         // the volume label, or for a network drive its remote name
     bool remoteName = false;  // `name` is the network connection's remote name
+    bool known = true;        // false: the drive has not told its facts (yet); only the letter
 };
 
 // The drives the system reports as present, a to z; those of undetermined type or without a
-// root folder are left out. Labels are read with the critical-error prompts off, so an empty
-// drive raises no prompt; a label that cannot be read is empty.
+// root folder are left out. Their facts are read in a worker (folders.h), with the
+// critical-error prompts off, so an empty drive raises no prompt; a label that cannot be read is
+// empty. A drive that does not tell its facts within the deadline is listed with its letter
+// alone, as a network drive (`known` false), and the others are read on.
 std::vector<Drive> readDrives();
+
+// The same, without waiting: the drives are listed with their letters alone, their facts are
+// read once the message loop runs, and `later` is called from it with all the drives each time
+// more facts have come, as long as `pending` is kept.
+std::vector<Drive> readDrives(std::function<void(const std::vector<Drive>&)> later,
+                              std::shared_ptr<void>& pending);
 
 // "c: [label]", "x: \\server\share", "a:" (the medium is not touched); in lower case.
 std::string driveText(const Drive& drive);
 
+// (folders.cpp reads them along with the folder's lists.)
 using CaseFlags = core::CaseFlags;
 // The case rules of the volume that holds a folder ("C:\..." or "\\server\share\...").
 // Where they cannot be read, names are taken as case-preserving and case-blind.

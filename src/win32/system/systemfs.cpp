@@ -35,30 +35,49 @@ core::NameTable sortedTable(std::vector<std::string> names) {
     return table;
 }
 
+std::vector<core::Volume> asVolumes(const std::vector<Drive>& drives) {
+    std::vector<core::Volume> out;
+    for (const Drive& d : drives) {
+        std::string text = driveText(d);
+        out.push_back({std::string{d.letter, ':'}, d.type, text, {text}});  // typed as drawn
+    }
+    return out;
+}
+
 class WindowsFileSystem final : public core::FileSystem {
   public:
+    void factsLater(std::function<void(std::vector<core::Volume>)> later) {
+        pending_.reset();
+        later_.reset();
+        if (later)
+            later_ =
+                std::make_shared<std::function<void(std::vector<core::Volume>)>>(std::move(later));
+    }
+
     core::PathStyle style() const override { return core::PathStyle::Windows; }
     const core::TextRules& rules() const override { return textRules(); }
     const core::TextRules& nameRules() const override { return textRules(); }
 
     std::string currentFolder() override { return sys::currentFolder(); }
 
-    // Entering is the one step that can fail with an error of its own ("X:" enters the drive's
-    // current folder); a listing refused afterwards lists nothing. When anything fails once the
-    // folder has been entered (memory), the process goes back where it was.
+    // One job in a worker reads the folder and its volume's case rules; the process enters it
+    // last, once all has come (a volume that does not answer leaves it where it was). Entering
+    // is the one step that can fail with an error of its own ("X:" enters the drive's current
+    // folder); a listing refused afterwards lists nothing. When anything fails once the folder
+    // has been entered (memory), the process goes back where it was.
     core::FolderRead enter(const std::string& folder, const core::ReadRequest& request) override {
         const SavedCursor cursor;
         const Path before = sys::currentFolder();
-        setCurrentFolder(folder);
+        FolderContents contents =
+            readAndEnter(folder, request.mask, [] { SetCursor(LoadCursorW(nullptr, IDC_WAIT)); });
         try {
             core::FolderRead read;
-            read.folder = sys::currentFolder();
-            read.caseFlags = caseFlagsOf(read.folder);
+            read.folder = std::move(contents.folder);
+            read.caseFlags = contents.caseFlags;
             if (request.files)
-                read.files = sortedTable(listFiles(
-                    read.folder, request.mask, [] { SetCursor(LoadCursorW(nullptr, IDC_WAIT)); }));
+                read.files = sortedTable(std::move(contents.files));
             if (request.folders)
-                read.folders = sortedTable(listFolders(read.folder));
+                read.folders = sortedTable(std::move(contents.folders));
             return read;
         } catch (...) {
             try {
@@ -75,25 +94,36 @@ class WindowsFileSystem final : public core::FileSystem {
     }
 
     std::vector<core::Volume> volumes() override {
-        std::vector<core::Volume> out;
-        for (const Drive& d : readDrives()) {
-            std::string text = driveText(d);
-            out.push_back({std::string{d.letter, ':'}, d.type, text, {text}});  // typed as drawn
-        }
-        return out;
+        if (!later_)
+            return asVolumes(readDrives());
+        const auto later = later_;
+        return asVolumes(readDrives(
+            [later](const std::vector<Drive>& drives) { (*later)(asVolumes(drives)); }, pending_));
     }
 
     void open(const std::string& folder, std::string_view name, core::WindowRef owner) override {
         ShellExecute(static_cast<WindowHandle>(owner), nullptr, joinPath(folder, name), nullptr, "",
                      SW_RESTORE);
     }
+
+  private:
+    std::shared_ptr<std::function<void(std::vector<core::Volume>)>> later_;
+    std::shared_ptr<void> pending_;  // the drives' facts still being read
 };
+
+WindowsFileSystem& windowsFileSystem() {
+    static WindowsFileSystem fs;
+    return fs;
+}
 
 }  // namespace
 
 core::FileSystem& fileSystem() {
-    static WindowsFileSystem fs;
-    return fs;
+    return windowsFileSystem();
+}
+
+void volumeFactsLater(std::function<void(std::vector<core::Volume>)> later) {
+    windowsFileSystem().factsLater(std::move(later));
 }
 
 }  // namespace sys

@@ -55,17 +55,18 @@ class DrivesTest(LauncherTest):
 
     def test_drive_entries_by_type(self):
         launcher = self.start(self.make("a.txt"))
-        items = launcher.control(0)["items"]
-        for text in ("f:", "m: [disc]", "n: \\\\server\\share", "q: []", "r: [ram]", "z: []"):
-            self.assertIn(text, items)
+        # The window shows with the letters; the drives' facts fill the entries as they come.
+        texts = ("f:", "m: [disc]", "n: \\\\server\\share", "q: []", "r: [ram]", "z: []")
+        items = wait_for(lambda: (lambda i: i if all(t in i for t in texts) else None)(
+            launcher.control(0)["items"]), what="the drives' facts")
         self.assertEqual([t[0] for t in items], sorted(t[0] for t in items))
 
     def test_choosing_drives_and_a_drive_that_cannot_be_entered(self):
         folder = self.make("start.txt")
         launcher = self.start(folder)
-        drives = launcher.control(0)
-        # Typing a drive's letter goes to that drive; its folder list is drawn in lower case
-        # (the volume does not preserve case) and its files are listed.
+        # Typing a drive's letter goes to that drive, at once after the window shows (its entry
+        # may not have its facts yet); its folder list is drawn in lower case (the volume does
+        # not preserve case) and its files are listed.
         launcher.key("m")
         wait_for(lambda: launcher.control(2)["items"] == ["disc.txt"], what="drive m:'s files")
         self.assertEqual(launcher.control(1)["items"][0], "m:\\")
@@ -76,7 +77,7 @@ class DrivesTest(LauncherTest):
         self.assertEqual(box["text"], "launch")  # the title: launch.exe
         self.assertTrue(launcher.box_text(box).endswith("."), launcher.box_text(box))
         state = launcher.state()
-        q = drives["items"].index("q: []")
+        q = next(i for i, t in enumerate(launcher.control(0, state)["items"]) if t[:2] == "q:")
         self.assertEqual(launcher.control(0, state)["selected"], q)
         self.assertEqual(launcher.control(2, state)["items"], ["disc.txt"])
         launcher.press_box_button(box, harness.IDOK)
