@@ -251,7 +251,7 @@ struct Series {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s <launcher> <minimal window> [rounds]\n", argv[0]);
         return 2;
@@ -281,4 +281,7 @@ int main(int argc, char** argv) {
     compareFileSystemCalls(d, launcherPath, minimalPath, folder.path());
     xcb_disconnect(d.c);
     return 0;
+} catch (const std::exception& e) {  // reported once the locals (folders, mounts) are cleaned up
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
 }

@@ -14,16 +14,16 @@ LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, PWSTR, int nShowCmd) {
     WNDCLASSW cls = {};
     cls.lpfnWndProc = proc;
-    cls.hInstance = instance;
+    cls.hInstance = hInstance;
     cls.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     cls.lpszClassName = L"Minimal";
     RegisterClassW(&cls);
     const HWND window = CreateWindowExW(0, L"Minimal", L"Minimal", WS_OVERLAPPEDWINDOW, 192, 114,
-                                        606, 525, nullptr, nullptr, instance, nullptr);
-    ShowWindow(window, show);
+                                        606, 525, nullptr, nullptr, hInstance, nullptr);
+    ShowWindow(window, nShowCmd);
     UpdateWindow(window);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

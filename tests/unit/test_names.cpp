@@ -60,7 +60,7 @@ TEST(DisplayName, DifferentNamesNeverLookAlike) {
         "bad\\xff.txt",
         "bad\\\\xff.txt",
         "a\nb",
-        "a\xe2\x90\x8a"
+        "a\xe2\x90\x8a"  // NOLINT(bugprone-suspicious-missing-comma): ends the \x escape
         "b",
         "a\\u240ab",
         "a\xc2\x85",

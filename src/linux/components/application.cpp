@@ -88,7 +88,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 
 void TApplication::HandleException(std::exception_ptr error) {
     try {
-        std::rethrow_exception(error);
+        std::rethrow_exception(std::move(error));
     } catch (const sys::EAbort&) {
         // Given up because the program is ending: nothing to say.
     } catch (const std::exception& e) {

@@ -49,7 +49,7 @@ class TDirectoryListBox : public TCustomListBox {
   private:
     // One read of a folder, for both lists.
     sys::FolderRead read(const sys::Path& folder, BusyCursor& busy) const;
-    void show(sys::FolderRead& read);
+    void show(sys::FolderRead& contents);
 
     DirEntriesModel* model_;
     sys::Path directory_;

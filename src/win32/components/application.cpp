@@ -231,7 +231,7 @@ long long TApplication::OwnWindowMessage(unsigned message, unsigned long long wP
 
 void TApplication::HandleException(std::exception_ptr error) {
     try {
-        std::rethrow_exception(error);
+        std::rethrow_exception(std::move(error));
     } catch (const std::exception& e) {
         ShowException(e.what());
     } catch (...) {

@@ -27,8 +27,10 @@ TFileListBox::TFileListBox(TComponent* Owner)
     : TControl(Owner), directory_(sys::currentFolder()), search_(sys::textRules()) {}
 
 void TFileListBox::SetEvent(const std::string& event, TNotifyEvent handler) {
-    if (event != "OnDblClick")
-        TControl::SetEvent(event, std::move(handler));
+    if (event != "OnDblClick") {
+        TControl::SetEvent(event, std::move(handler));  // raises: no such event
+        return;
+    }
     onDblClick_ = std::move(handler);
 }
 
