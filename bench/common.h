@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -69,12 +70,24 @@ class Folder {
     std::string path_;
 };
 
-// Names like a real folder's: mixed case and lengths.
+// Names like a real folder's: about 46 bytes, Latin and Cyrillic words mixed (either may come
+// first), mixed case, a date, a number that makes each name unique and an extension.
 inline std::string nameFor(std::size_t i) {
-    static const char* stems[] = {"Report",    "photo", "IMG_", "notes",
-                                  "Übersicht", "data",  "a",    "Zeta"};
-    return std::string(stems[i % 8]) + "-" + std::to_string(i * 7919 % 1000003) +
-           (i % 3 ? ".txt" : ".JPG");
+    static const char* cyrillic[] = {
+        "Отчёт",    "договор", "Фото",   "счёт", "Презентация", "письмо",    "Смета", "заявка",
+        "Протокол", "акт",     "Бюджет", "план", "Записка",     "ведомость", "Макет", "черновик"};
+    static const char* latin[] = {"Berlin",  "draft",  "Invoice", "scan",   "Project", "final",
+                                  "Meeting", "copy",   "Budget",  "notes",  "Report",  "backup",
+                                  "Photo",   "review", "Order",   "summary"};
+    static const char* extensions[] = {".pdf", ".txt", ".JPG", ".docx", ".odt", ".png"};
+    const auto h = static_cast<std::uint32_t>(i * 2654435761u);
+    const char* c = cyrillic[h % 16];
+    const char* l = latin[(h >> 4) % 16];
+    char tail[64];
+    std::snprintf(tail, sizeof tail, " %04u-%02u-%02u_%02u%02u (%zu)%s", 2000 + (h >> 8) % 25,
+                  1 + (h >> 13) % 12, 1 + (h >> 17) % 28, (h >> 3) % 24, (h >> 9) % 60, i,
+                  extensions[(h >> 22) % 6]);
+    return (h & 0x80000000u) ? std::string(c) + " " + l + tail : std::string(l) + " " + c + tail;
 }
 
 inline void makeFiles(const std::string& folder, std::size_t n) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "prefixsearch.h"
 
+#include "prefixindex.h"
+
 namespace core {
 
 std::optional<std::size_t> firstMatch(std::u32string_view prefix, const SearchEntries& entries,
@@ -11,6 +13,10 @@ std::optional<std::size_t> firstMatch(std::u32string_view prefix, const SearchEn
         return from;
     std::u32string folded(prefix);
     for (char32_t& c : folded) c = rules.fold(c);
+    if (entries.index && from == 0 && entries.index->count() == entries.count) {
+        const std::size_t i = entries.index->first(folded, entries, rules);
+        return i < entries.count ? std::optional<std::size_t>(i) : std::nullopt;
+    }
     if (entries.scan) {
         const std::size_t i = entries.scan(entries.context, from, folded, rules);
         return i < entries.count ? std::optional<std::size_t>(i) : std::nullopt;

@@ -39,6 +39,8 @@ inline bool mayBeginWith(std::string_view text, char32_t first) {
 // The entries being searched, in list order: their count, and the text of each through a plain
 // function and a context pointer (one indirect call per entry looked at). Entries made with
 // of() are searched by a loop made for their container, without a call per entry.
+class PrefixIndex;
+
 struct SearchEntries {
     using Text = std::string_view (*)(const void* context, std::size_t i);
     // The first entry from `from` on that begins with the folded, non-empty prefix, or count.
@@ -49,6 +51,9 @@ struct SearchEntries {
     const void* context = nullptr;
     Text text = nullptr;
     Scan scan = nullptr;  // optional
+    // Optional: an index over these entries (prefixindex.h), which then answers a search
+    // from the first entry without going through them.
+    const PrefixIndex* index = nullptr;
 
     // Entries held in any container with size() and operator[] (std::vector<std::string>, a
     // name table ...), which must outlive the search call.

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/prefixindex.h"
 #include "core/prefixsearch.h"
 #include "rules.h"
 
@@ -128,4 +131,57 @@ TEST(ListSearch, EntriesReadOneByOneGiveTheSameAnswers) {
     }
     EXPECT_EQ(core::firstMatch(U"k", byContainer, coretest::rules(), 2), 2u);
     EXPECT_EQ(core::firstMatch(U"k", byContainer, coretest::rules(), 5), std::nullopt);
+}
+
+TEST(PrefixIndex, FindsWhatTheScanFindsForEveryPrefix) {
+    // A list in an order of its own (not that of the folded texts): case twins far apart,
+    // letters that fold to another (the Kelvin sign, Ё), texts that are prefixes of others,
+    // long shared beginnings, bytes that are no UTF-8, an empty text. Every beginning of every
+    // text, and some that begin none, gives the scan's answer through the index.
+    std::vector<std::string> names;
+    const char* stems[] = {"IMG_2023_", "img_2023_", "Отчёт ", "ОТЧЁТ ", "отчет ", "\xE2\x84\xAA",
+                           "k",         "K",         "\xFF",   "\xC3",   "é",      "É",
+                           "e",         "ё",         "Ё",      "",       "ab",     "a"};
+    std::uint32_t h = 7;
+    for (int i = 0; i < 3000; ++i) {
+        std::string name;
+        for (int k = 0, pieces = 1 + i % 4; k < pieces; ++k) {
+            h = h * 1664525u + 1013904223u;
+            name += stems[(h >> 8) % (sizeof stems / sizeof stems[0])];
+        }
+        names.push_back(name + (i % 5 ? std::to_string(h % 97) : std::string()));
+    }
+    const core::SearchEntries scan = core::SearchEntries::of(names);
+    const core::PrefixIndex index(scan, coretest::rules());
+    core::SearchEntries indexed = scan;
+    indexed.index = &index;
+    std::vector<std::u32string> prefixes = {U"zzz", U"\u212Ax", U"отчётъ", U"img_2024"};
+    for (const std::string& name : names) {
+        const std::u32string text = core::toUtf32(name);
+        for (std::size_t n = 1; n <= text.size() && n <= 12; ++n)
+            prefixes.push_back(text.substr(0, n));
+    }
+    for (const std::u32string& prefix : prefixes)
+        ASSERT_EQ(core::firstMatch(prefix, indexed, coretest::rules()),
+                  core::firstMatch(prefix, scan, coretest::rules()))
+            << core::toUtf8(prefix);
+    // A search from further on goes through the entries.
+    EXPECT_EQ(core::firstMatch(U"k", indexed, coretest::rules(), 2),
+              core::firstMatch(U"k", scan, coretest::rules(), 2));
+}
+
+TEST(PrefixIndex, BuiltInTheBackgroundForLongListsOnly) {
+    std::vector<std::string> names(core::PrefixIndexInBackground::kLeast - 1, "b");
+    names.push_back("a");
+    core::PrefixIndexInBackground background;
+    background.build(core::SearchEntries::of(names), coretest::rules());
+    EXPECT_EQ(background.ready(), nullptr);  // searched one by one
+    names.push_back("A");
+    background.build(core::SearchEntries::of(names), coretest::rules());
+    while (!background.ready()) std::this_thread::yield();
+    core::SearchEntries indexed = core::SearchEntries::of(names);
+    indexed.index = background.ready();
+    EXPECT_EQ(core::firstMatch(U"a", indexed, coretest::rules()), names.size() - 2);
+    background.reset();
+    EXPECT_EQ(background.ready(), nullptr);
 }

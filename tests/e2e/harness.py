@@ -5,7 +5,9 @@ Each test file gets its own Xvfb and openbox, so the files can run side by side.
 go through xdotool; what the program did is read from outside: its windows, its current folder
 (/proc/PID/cwd), its children, and the files that started programs write.
 """
+import ctypes
 import os
+import re
 import sys
 import select
 import shutil
@@ -103,15 +105,41 @@ class Display:
         self.log.close()
 
 
-class Launcher:
-    """The launcher process and its windows."""
+def own_volumes_only(keep):
+    """In a child before it runs the program, as root: a mount namespace of its own in which the
+    volumes of other programs under the temporary folder are taken away, so that the program's
+    drive list holds only the machine's own drives and the test's (under `keep`). Where the
+    machine's mounts are shared, what is mounted and unmounted outside afterwards reaches it;
+    elsewhere LauncherTest.unmount takes a volume away from both."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    CLONE_NEWNS, MS_REC, MS_SLAVE, MNT_DETACH = 0x20000, 0x4000, 0x80000, 2
+    if libc.unshare(CLONE_NEWNS) != 0 or libc.mount(b"none", b"/", None, MS_REC | MS_SLAVE, None) != 0:
+        raise OSError(ctypes.get_errno(), "no mount namespace of its own")
+    temp = os.fsencode(tempfile.gettempdir()).rstrip(b"/") + b"/"
+    keep = os.fsencode(keep).rstrip(b"/")
+    with open("/proc/self/mountinfo", "rb") as f:
+        points = [line.split()[4] for line in f]
+    for point in sorted(set(points), key=len, reverse=True):
+        point = re.sub(rb"\\([0-7]{3})", lambda m: bytes([int(m.group(1), 8)]), point)
+        if point.startswith(temp) and point != keep and not point.startswith(keep + b"/"):
+            libc.umount2(point, MNT_DETACH)
 
-    def __init__(self, display, cwd, env=None, binary=None, user=None):
+
+class Launcher:
+    """The launcher process and its windows. As root, it runs with only the test's own volumes
+    (under `volumes`, the test's folder) beside the machine's: see own_volumes_only."""
+
+    def __init__(self, display, cwd, env=None, binary=None, user=None, volumes=None):
         self.display = display
         self.env = dict(display.env, **(env or {}))
         # As another user (`user`: a uid), for permissions that hold for real.
-        drop = (lambda: (os.setgroups([]), os.setresgid(user, user, user), os.setresuid(user, user, user))) \
-            if user is not None else None
+        def drop():
+            if os.geteuid() == 0:
+                own_volumes_only(volumes or cwd)
+            if user is not None:
+                os.setgroups([])
+                os.setresgid(user, user, user)
+                os.setresuid(user, user, user)
         # LAUNCH_STDERR=<file> keeps what the program says, for looking into a failure.
         err = open(os.environ["LAUNCH_STDERR"], "ab") if os.environ.get("LAUNCH_STDERR") else subprocess.DEVNULL
         self.proc = subprocess.Popen([binary or BIN], cwd=cwd, env=self.env, preexec_fn=drop,
@@ -237,8 +265,8 @@ class LauncherTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        if not BIN or not os.access(BIN, os.X_OK):
-            raise unittest.SkipTest("LAUNCH_BIN does not name the built program")
+        if not BIN or not os.path.isfile(BIN) or not os.access(BIN, os.X_OK):
+            raise AssertionError("LAUNCH_BIN (%r) does not name the built program" % BIN)
         cls.display = Display()
 
     @classmethod
@@ -256,12 +284,21 @@ class LauncherTest(unittest.TestCase):
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     def start(self, cwd=None, env=None, binary=None, user=None):
-        l = Launcher(self.display, cwd or self.tmp, env, binary, user)
+        l = Launcher(self.display, cwd or self.tmp, env, binary, user, volumes=self.tmp)
         self.launchers.append(l)
         return l
 
     def path(self, *names):
         return os.path.join(self.tmp, *names)
+
+    def unmount(self, point):
+        """Takes a volume of the test's away, from the machine and from the mounts of each
+        program still running (own_volumes_only: the machine's mounts may not reach them)."""
+        for l in self.launchers:
+            if l.alive():
+                subprocess.run(["nsenter", "--mount=/proc/%d/ns/mnt" % l.proc.pid, "umount", "-l", point],
+                               stderr=subprocess.DEVNULL, check=False)
+        subprocess.run(["umount", "-l", point], check=True)
 
 
 # Places in the window's client area (the stored layout at 13-pixel text).

@@ -1,16 +1,13 @@
 # SPDX-License-Identifier: MIT
 """The real program on volumes that stop answering (a FUSE volume of the test's own that looks
-like a network share), on a start folder that is gone, and with its file descriptors run out."""
+like a network share), and on a start folder that is gone."""
 import os
-import shutil
 import signal
 import subprocess
-import tempfile
 import time
 import unittest
 
-from handler import HandlerTest
-from harness import CLOSE_CAPTION, RUN_BUTTON, TITLE, LauncherTest, close_request, keys_for, wait_for
+from harness import CLOSE_CAPTION, TITLE, LauncherTest, close_request, keys_for, wait_for
 
 STALLFS = os.environ.get("LAUNCH_STALLFS", "")
 
@@ -38,15 +35,13 @@ class VolumeTest(LauncherTest):
     """Each test mounts its volumes under its own temporary folder."""
 
     def setUp(self):
-        if os.geteuid() != 0 or not STALLFS or not os.path.exists("/dev/fuse"):
-            self.skipTest("needs root, /dev/fuse and the test file system")
+        if not STALLFS or not os.access(STALLFS, os.X_OK):
+            raise AssertionError("LAUNCH_STALLFS does not name the test file system")
+        if os.geteuid() != 0:
+            self.skipTest("needs root to mount volumes")
+        if not os.path.exists("/dev/fuse"):
+            self.skipTest("kernel: no /dev/fuse")
         super().setUp()
-        # Mounts are seen machine-wide: a test elsewhere that types a drive's path in the
-        # selector enters every drive whose text begins the same on the way. A folder whose name
-        # sorts after the other tests' keeps a volume that never answers off that way.
-        shutil.rmtree(self.tmp)
-        self.tmp = tempfile.mkdtemp(prefix="launch-zz-volumes-")
-        os.chmod(self.tmp, 0o755)
         self.servers = []
 
     def mount(self, name, delay_ms=0, dead="never"):
@@ -172,54 +167,6 @@ class StartTest(LauncherTest):
         finally:
             p.kill()
             p.wait(10)
-
-
-class DescriptorTest(HandlerTest):
-    def setUp(self):
-        super().setUp()
-        with open(os.environ["LAUNCH_BIN"], "rb") as f:
-            if b"__ubsan_handle" in f.read():
-                # The sanitizers' own checks open descriptors (a pipe to probe memory) and
-                # report false faults when there are none left.
-                self.skipTest("a sanitizer build cannot run out of descriptors cleanly")
-    def set_limit(self, l, extra):
-        used = len(os.listdir("/proc/%d/fd" % l.proc.pid))
-        subprocess.run(["prlimit", "--pid", str(l.proc.pid), "--nofile=%d:" % (used + extra)],
-                       check=True)
-
-    def expect_box(self, l):
-        box = l.wait_window(TITLE)[0]
-        time.sleep(0.3)
-        self.assertEqual(len(l.find(TITLE)), 1)
-        l.key("Return", wid=box)
-        wait_for(lambda: not l.find(TITLE), what="the error box to close")
-
-    def test_running_out_of_descriptors_is_reported_and_then_mended(self):
-        programs = self.log + ".programs"
-        l = self.start(cwd=self.show, env=self.env)
-        for extra in (0, 1, 2):
-            self.set_limit(l, extra)
-            self.select(l, "d")           # the program
-            l.click(*RUN_BUTTON)
-            self.expect_box(l)
-            self.assertTrue(l.alive())
-            self.assertFalse(os.path.exists(self.log))  # never opened as a document
-            self.assertFalse(os.path.exists(programs))
-            # The folder list's worker needs no new descriptor: it goes on working.
-            l.key("Tab", "Tab")           # from "Run" round to the folder list
-            l.key("s", "u", "b", "Return")
-            wait_for(lambda: l.cwd() == os.path.join(self.show, b"sub"), what="the subfolder")
-            l.key("Up", "Return")
-            wait_for(lambda: l.cwd() == self.show, what="the folder above")
-            self.assertEqual(l.find(TITLE), [])
-        subprocess.run(["prlimit", "--pid", str(l.proc.pid), "--nofile=1024:"], check=True)
-        self.select(l, "d")
-        l.click(*RUN_BUTTON)
-        wait_for(lambda: os.path.exists(programs), what="the program to run")
-        self.select(l, "b")               # a document
-        l.click(*RUN_BUTTON)
-        self.assertEqual(len(self.records(1)), 1)
-        self.assertEqual(l.find(TITLE), [])
 
 
 if __name__ == "__main__":

@@ -2,8 +2,8 @@
 """The real program on folders a stranger's disk can hold: names of any bytes, a folder the user
 may not enter, a folder deleted while on show, and a volume unmounted while it is listed."""
 import os
+import secrets
 import subprocess
-import tempfile
 import unittest
 
 from handler import HandlerTest
@@ -82,12 +82,10 @@ class HostileTest(HandlerTest):
     def test_a_volume_unmounted_while_listed_fails_like_an_empty_drive(self):
         if os.geteuid() != 0:
             self.skipTest("needs root to mount")
-        # Typing a drive's beginning enters every drive on the way whose entry begins the same,
-        # and other runs on this machine mount theirs under the temporary folder too (and may
-        # have unmounted them since): a mount point that sorts before theirs is the first match.
-        volume = os.fsencode(tempfile.mkdtemp(prefix=" launch-volume-"))
-        os.chmod(volume, 0o755)
-        self.addCleanup(os.rmdir, volume)
+        # A name no other volume shares, in the test's own folder: the program sees no volume of
+        # another program (see harness.own_volumes_only), so only "/" and this one begin like it.
+        volume = os.fsencode(self.path("v" + secrets.token_hex(8)))
+        os.mkdir(volume, 0o755)
         if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "launch-e2e", volume]).returncode != 0:
             self.skipTest("mounting is not allowed here")
         try:
@@ -99,10 +97,10 @@ class HostileTest(HandlerTest):
             l.type(*["BackSpace"] * len(typed))  # empties the search prefix, changes no drive
             l.key("slash")            # back to "/", where the launcher was before
             wait_for(lambda: l.cwd() == self.show, what="the folder on /")
-            subprocess.run(["umount", "-l", volume], check=True)
+            self.unmount(volume)
             l.key("BackSpace")
-            # The volume is the first entry that "/t" begins: the keys after it would go to the
-            # error box that the choice brings up (a space would press its button).
+            # The volume is the first entry that "/t" begins (of "/" and it): the keys after it
+            # would go to the error box that the choice brings up (a space would press its button).
             l.type(*typed[:2])
             box = l.wait_window(TITLE)[0]
             self.assertEqual(len(l.find(TITLE)), 1)

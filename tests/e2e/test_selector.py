@@ -27,7 +27,7 @@ class SelectorTest(LauncherTest):
         super().tearDown()
 
     def kill_middle(self):
-        subprocess.run(["umount", "-l", self.volumes[1]], check=True)
+        self.unmount(self.volumes[1])
         self.mounted.remove(self.volumes[1])
 
     def boxes(self, l):

@@ -14,12 +14,14 @@
 
 #include "application.h"
 #include "support/hostile.h"
+#include "support/skips.h"
 
 std::string gTreeRoot;
 std::string gRecordLog;
 
 int main(int argc, char** argv) try {
     ::testing::InitGoogleTest(&argc, argv);
+    fixture::reportSkips();
     fixture::TempDir dir;
     chmod(dir.path().c_str(), 0777);
     gTreeRoot = dir.path() + "/tree";

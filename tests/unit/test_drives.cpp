@@ -267,7 +267,7 @@ TEST_F(RealMounts, ATmpfsIsARamDisk) {
 
 TEST_F(RealMounts, ALabelledExt4ImageIsAFixedDriveWithItsLabel) {
     if (!kernelHas("ext4"))
-        GTEST_SKIP() << "the kernel has no ext4";
+        GTEST_SKIP() << "kernel: no ext4 file system";
     if (!mountImage("ext", "mkfs.ext4 -q -L Photos", "ext4"))
         GTEST_SKIP() << "no loop devices";
     const auto drives = sys::readDrives();
@@ -283,7 +283,7 @@ TEST_F(RealMounts, ALabelledExt4ImageIsAFixedDriveWithItsLabel) {
 
 TEST_F(RealMounts, AVfatImageIsCaseInsensitiveAndPreservesCase) {
     if (!kernelHas("vfat"))
-        GTEST_SKIP() << "the kernel has no vfat";
+        GTEST_SKIP() << "kernel: no vfat file system";
     if (!mountImage("fat", "mkfs.vfat -n STICK", "vfat"))
         GTEST_SKIP() << "no loop devices";
     const auto drives = sys::readDrives();
@@ -304,7 +304,7 @@ TEST_F(RealMounts, AVfatImageIsCaseInsensitiveAndPreservesCase) {
 // does not preserve case, and its entry is lower case.
 TEST_F(RealMounts, AFatImageMountedAsMsdosDoesNotPreserveCase) {
     if (!kernelHas("msdos"))
-        GTEST_SKIP() << "the kernel has no msdos file system";
+        GTEST_SKIP() << "kernel: no msdos file system";
     if (!mountImage("Old Disk", "mkfs.vfat -n STICK", "msdos"))
         GTEST_SKIP() << "no loop devices";
     EXPECT_EQ(fsTypeOf(dir_ / "Old Disk"), "msdos");

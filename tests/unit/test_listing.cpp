@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <unicode/ucol.h>
+
 #include <QLocale>
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -119,6 +123,117 @@ TEST(Collation, FollowsTheUserLocale) {
     const auto de = sorted({"Zebra", "\xC3\x84pfel", "apfel", "Birne"});
     QLocale::setDefault(saved);
     EXPECT_EQ(de, (std::vector<std::string>{"apfel", "\xC3\x84pfel", "Birne", "Zebra"}));
+}
+
+// The locale's collation asked directly, one comparison at a time: the order the sort must
+// give, however it gets there.
+std::vector<std::string> referenceOrder(std::vector<std::string> names, const char* locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* coll = ucol_open(locale, &status);
+    EXPECT_TRUE(U_SUCCESS(status));
+    ucol_setStrength(coll, UCOL_SECONDARY);
+    std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+        UErrorCode s = U_ZERO_ERROR;
+        const UCollationResult r = ucol_strcollUTF8(coll, a.c_str(), -1, b.c_str(), -1, &s);
+        return r != UCOL_EQUAL ? r == UCOL_LESS : a < b;
+    });
+    ucol_close(coll);
+    return names;
+}
+
+// Names that sort keys and runs can get wrong: long shared beginnings (which the first bytes
+// of a key cannot tell apart), case and accent twins, Cyrillic and Latin letters that look
+// alike, punctuation, digits, bytes that are no UTF-8, names that are prefixes of others.
+std::vector<std::string> trickyNames(std::size_t n) {
+    static const char* parts[] = {"IMG_2023_0517_",
+                                  "img_2023_0517_",
+                                  "Отчёт за квартал ",
+                                  "отчёт за квартал ",
+                                  "Отчет",
+                                  "e\xCC\x81t\xC3\xA9",
+                                  "\xC3\xA9t\xC3\xA9",
+                                  "ETE",
+                                  "Ёлка",
+                                  "ёлка",
+                                  "Елка",
+                                  "a",
+                                  "A",
+                                  "\xD0\xB0",  // Cyrillic а beside Latin a
+                                  "-",
+                                  "_",
+                                  " ",
+                                  "1",
+                                  "10",
+                                  "9",
+                                  "\xFF\xFE",
+                                  "\xC3",
+                                  "z",
+                                  "Zeta",
+                                  "\xE2\x80\x8B",
+                                  "ß",
+                                  "ss",
+                                  "Æ",
+                                  "ae",
+                                  "ch",
+                                  "č"};
+    constexpr std::size_t kParts = sizeof parts / sizeof parts[0];
+    std::vector<std::string> names;
+    std::uint32_t h = 12345;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::string name;
+        const std::size_t pieces = 1 + (h >> 28) % 4;
+        for (std::size_t k = 0; k < pieces; ++k) {
+            h = h * 1664525u + 1013904223u;
+            name += parts[(h >> 8) % kParts];
+        }
+        if (i % 3 == 0)
+            name += std::to_string(h % 1000);
+        names.push_back(name);
+    }
+    return names;
+}
+
+TEST(Collation, RunsSortedOnManyThreadsGiveTheOrderOfTheCollatorAlone) {
+    // Under Russian and under German, for a table small enough to be sorted at once and for
+    // ones cut into many runs, on one thread and on four.
+    const QLocale saved;
+    struct Case {
+        QLocale locale;
+        const char* icu;
+    };
+    for (const Case& c : {Case{QLocale(QLocale::Russian, QLocale::Russia), "ru_RU"},
+                          Case{QLocale(QLocale::German, QLocale::Germany), "de_DE"}}) {
+        QLocale::setDefault(c.locale);
+        for (const std::size_t n : {std::size_t{2000}, std::size_t{70000}}) {
+            const std::vector<std::string> names = trickyNames(n);
+            const std::vector<std::string> expected = referenceOrder(names, c.icu);
+            for (const unsigned threads : {1u, 4u}) {
+                sys::NameTable table;
+                sys::SortWhileFilling order(table, threads);
+                for (const std::string& name : names) {
+                    table.add(name);
+                    order.more();
+                }
+                order.finish();
+                EXPECT_EQ(namesOf(table), expected)
+                    << c.icu << ", " << n << " names on " << threads << " threads";
+            }
+            EXPECT_EQ(sorted(names), expected) << c.icu << ", " << n << " names at once";
+        }
+    }
+    QLocale::setDefault(saved);
+}
+
+TEST(Collation, TheCLocaleSortsWithoutRegardToCaseToo) {
+    // Case twins, Cyrillic and Latin, side by side under LANG=C as under any locale; the root
+    // collation's order, and byte order between twins.
+    const QLocale saved;
+    QLocale::setDefault(QLocale::c());
+    const auto c = sorted({"яблоко", "Бета1", "арбуз", "Арбуз2", "Яблоко", "бета1", "Zeta", "alpha",
+                           "Alpha", "zeta", "АРБУЗ"});
+    QLocale::setDefault(saved);
+    EXPECT_EQ(c, (std::vector<std::string>{"Alpha", "alpha", "Zeta", "zeta", "АРБУЗ", "арбуз",
+                                           "Арбуз2", "Бета1", "бета1", "Яблоко", "яблоко"}));
 }
 
 TEST_F(FolderTest, EnteringAFolderFollowsItAndReadsItBack) {

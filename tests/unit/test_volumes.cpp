@@ -35,13 +35,11 @@ std::vector<pid_t> ownChildren() {
     return found;
 }
 
-// A folder of its own whose name sorts after the other tests' ("/tmp/launch-test-..."): mounts
-// are seen machine-wide, and a window test elsewhere that types a drive's path enters every
-// drive whose text begins the same on the way; a volume that never answers must not be one.
+// A fresh folder of its own for the test's volumes.
 class VolumeDir {
   public:
     VolumeDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "launch-zz-volume-XXXXXX");
+        std::string tmpl = (std::filesystem::temp_directory_path() / "launch-volume-XXXXXX");
         if (!mkdtemp(tmpl.data()))
             throw std::runtime_error("mkdtemp failed");
         path_ = tmpl;
@@ -86,8 +84,10 @@ class Volume {
 class VolumeTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (geteuid() != 0 || access("/dev/fuse", R_OK | W_OK) != 0)
-            GTEST_SKIP() << "needs root and /dev/fuse";
+        if (geteuid() != 0)
+            GTEST_SKIP() << "needs root to mount volumes";
+        if (access("/dev/fuse", R_OK | W_OK) != 0)
+            GTEST_SKIP() << "kernel: no /dev/fuse";
         ASSERT_EQ(chdir(dir_.path().c_str()), 0);
     }
     void TearDown() override { ASSERT_EQ(chdir("/"), 0); }

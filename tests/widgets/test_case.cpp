@@ -39,7 +39,7 @@ class DrawnCase : public ::testing::TestWithParam<Volume> {
         if (geteuid() != 0)
             GTEST_SKIP() << "needs root to loop-mount a " << v.type << " image";
         if (!kernelHas(v.type))
-            GTEST_SKIP() << "the kernel has no " << v.type << " file system";
+            GTEST_SKIP() << "kernel: no " << v.type << " file system";
         fixture::makeDir(point_);
         const std::string image = dir_ / "image";
         const std::string cmd = "truncate -s 16M '" + image + "' && " + v.mkfs + " '" + image +

@@ -223,20 +223,13 @@ TEST_F(WindowTest, DrivesAndTheFolderLastShownOnEach) {
     emit drives.activated(root);
     expectShowing(dir_);  // back where "/" was left
 
-    // Typing an entry's beginning in the selector goes to that drive. On the way it enters each
-    // drive whose entry begins like the volume's, and other runs on this machine mount theirs
-    // under the same temporary folder: one of those may be gone by now, and reports itself.
+    // Typing an entry's beginning in the selector goes to that drive; the list holds only the
+    // world's drives, so none else is entered on the way.
+    ASSERT_EQ(drives.Drives().size(), 2u);
     drives.setFocus();
     QTest::keyClicks(&drives, QString::fromStdString(world->volume));
     expectShowing(world->volume);
-    const std::string temp = std::filesystem::temp_directory_path().string() + "/";
-    std::size_t foreign = 0;
-    for (const auto& d : drives.Drives())
-        if (d.mountPoint != world->volume && d.mountPoint.rfind(temp, 0) == 0)
-            ++foreign;
-    EXPECT_LE(boxes.seen().size(), foreign);
-    for (const SeenBox& box : boxes.seen())
-        EXPECT_EQ(box.text.toStdString(), "I/O error 123.");  // unmounted meanwhile
+    for (const SeenBox& box : boxes.seen()) ADD_FAILURE() << box.text.toStdString();
     boxes.clear();
     drives.setCurrentIndex(root);
     emit drives.activated(root);

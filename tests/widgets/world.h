@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The folders and the second drive the window's tests walk through.
+// The folders and the second drive the window's tests walk through. The window's drive list is
+// the world's own ("/" and, as root, a tmpfs of its own), never the machine's mount table:
+// other programs' volumes, answering or not, never reach these tests.
 #pragma once
 
 #include <sys/mount.h>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "drives.h"
 #include "support/fixture.h"
 
 struct World {
@@ -21,6 +24,14 @@ struct World {
             unmountedBecause = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
         else
             mounted = true;
+        std::vector<sys::MountEntry> mounts{{"/", "ext4", "/dev/launch-test-root", 0, 0}};
+        if (mounted)
+            mounts.push_back({volume, "tmpfs", "launch-test", 0, 0});
+        const sys::DriveProbe probe{[](const sys::MountEntry&) { return false; },
+                                    [](const sys::MountEntry&) { return true; },
+                                    [](const sys::MountEntry&) { return std::string(); }};
+        if (!sys::useDrives(sys::drivesFromMounts(mounts, probe)))
+            throw std::runtime_error("the drive table was read before the world was made");
         if (chdir((root / "start").c_str()) != 0)
             throw std::runtime_error("chdir");
     }

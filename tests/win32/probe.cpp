@@ -5,6 +5,8 @@
 //   probe send <hwnd> <msg> <w> <l>  SendMessage, prints the result
 //   probe post <hwnd> <msg> <w> <l>  PostMessage
 //   probe hold                       keeps a hidden window until the wineserver ends
+//   probe font <face> <height>       the face a font of that name and height gets on the
+//                                    screen, its cell height and the height of the text "0"
 #include <windows.h>
 
 #include <cstdio>
@@ -100,9 +102,11 @@ std::string describe(HWND w, HWND parent) {
                       ",\"exstyle\":" + std::to_string(GetWindowLongW(w, GWL_EXSTYLE)) +
                       ",\"id\":" + std::to_string(GetDlgCtrlID(w));
     if (_wcsicmp(cls.c_str(), L"ListBox") == 0)
-        out += "," + items(w, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT, LB_GETCURSEL);
+        out += "," + items(w, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT, LB_GETCURSEL) +
+               ",\"row\":" + std::to_string(ask(w, LB_GETITEMHEIGHT, 0, 0));
     else if (_wcsicmp(cls.c_str(), L"ComboBox") == 0)
-        out += "," + items(w, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT, CB_GETCURSEL);
+        out += "," + items(w, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT, CB_GETCURSEL) +
+               ",\"row\":" + std::to_string(ask(w, CB_GETITEMHEIGHT, 0, 0));
     return out;
 }
 
@@ -156,6 +160,27 @@ unsigned long long number(const wchar_t* s) {
     return std::wcstoull(s, nullptr, 0);
 }
 
+// Made and measured the way a form makes and measures its font.
+int font(const wchar_t* face, int height) {
+    const HFONT f = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                DEFAULT_PITCH | FF_DONTCARE, face);
+    const HDC screen = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(screen, f);
+    wchar_t chosen[LF_FACESIZE] = {};
+    GetTextFaceW(screen, LF_FACESIZE, chosen);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(screen, &metrics);
+    SIZE zero = {};
+    GetTextExtentPoint32W(screen, L"0", 1, &zero);
+    SelectObject(screen, previous);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(f);
+    std::printf("{\"face\":%s,\"cell\":%ld,\"zero\":%ld}\n", json(chosen).c_str(), metrics.tmHeight,
+                zero.cy);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -170,6 +195,8 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (argc == 2 && std::wcscmp(argv[1], L"dump") == 0)
         return dump();
+    if (argc == 4 && std::wcscmp(argv[1], L"font") == 0)
+        return font(argv[2], static_cast<int>(std::wcstol(argv[3], nullptr, 10)));
     if (argc == 6 && (std::wcscmp(argv[1], L"send") == 0 || std::wcscmp(argv[1], L"post") == 0)) {
         const HWND w = reinterpret_cast<HWND>(static_cast<UINT_PTR>(number(argv[2])));
         const auto msg = static_cast<UINT>(number(argv[3]));
@@ -184,6 +211,8 @@ int wmain(int argc, wchar_t** argv) {
         }
         return 0;
     }
-    std::fputs("usage: probe dump | send|post <hwnd> <msg> <wparam> <lparam>\n", stderr);
+    std::fputs(
+        "usage: probe dump | send|post <hwnd> <msg> <wparam> <lparam> | font <face> <height>\n",
+        stderr);
     return 2;
 }

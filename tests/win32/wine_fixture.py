@@ -6,6 +6,11 @@ services, the desktop process) inherit the descriptors of whoever starts them fi
 all started here with every descriptor on /dev/null: a harness that reads the output of a test
 program then never waits for them.
 
+The window's font, "MS Sans Serif", is Wine's own bitmap face of that name, put into the prefix:
+its "0" is 13 pixels high at the form's 8 points, whatever fonts the machine has (without it Wine
+stands in whatever fontconfig offers, Liberation Sans or DejaVu Sans, of other heights). The
+tests of the other text height stand another of Wine's faces in for it (stand_in).
+
 The probe program (LAUNCH_PROBE) is kept running with a hidden window, so that Wine's desktop
 process, which ends with the last program that has a window, stays for the whole run.
 
@@ -13,6 +18,7 @@ usage: wine_fixture.py start <state dir>   (writes <state dir>/env, sourced by w
        wine_fixture.py stop <state dir>
 """
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -25,6 +31,43 @@ def quiet(argv, env, wait=True):
     if wait:
         return subprocess.run(argv, check=False, **kwargs).returncode
     return subprocess.Popen(argv, **kwargs).pid
+
+
+# Wine's own faces (fonts-wine), by the file that holds each.
+WINE_FONTS = "/usr/share/wine/fonts"
+FORM_FACE = "MS Sans Serif"
+FACES = {FORM_FACE: "sserife.fon", "System": "vgasys.fon", "Small Fonts": "smalle.fon"}
+SUBSTITUTES = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes"
+
+
+def fonts_folder(env):
+    return os.path.join(env["WINEPREFIX"], "drive_c", "windows", "Fonts")
+
+
+def install_faces(env):
+    for face, name in FACES.items():
+        source = os.path.join(WINE_FONTS, name)
+        if not os.path.exists(source):
+            sys.exit("%s (the face %r) is missing: is fonts-wine installed?" % (source, face))
+        shutil.copy(source, os.path.join(fonts_folder(env), name))
+    quiet(["wine", "reg", "delete", SUBSTITUTES, "/v", FORM_FACE, "/f"], env)
+
+
+def stand_in(state, face):
+    """Makes `face` (one of FACES) stand in for the form's font, for programs started from now
+    on (each Wine process reads the fonts when it starts); stand_in(state, None) brings the form's
+    own face back."""
+    env = load_env(state)
+    own = os.path.join(fonts_folder(env), FACES[FORM_FACE])
+    if face is None:
+        shutil.copy(os.path.join(WINE_FONTS, FACES[FORM_FACE]), own)
+        quiet(["wine", "reg", "delete", SUBSTITUTES, "/v", FORM_FACE, "/f"], env)
+        return
+    # A substitute counts only for a face that does not exist.
+    if os.path.exists(own):
+        os.remove(own)
+    if quiet(["wine", "reg", "add", SUBSTITUTES, "/v", FORM_FACE, "/d", face, "/f"], env) != 0:
+        sys.exit("could not set the stand-in for %r" % FORM_FACE)
 
 
 def wait_for(predicate, what, timeout=30.0):
@@ -53,6 +96,7 @@ def start(state):
         quiet(["wineboot", "-i"], env)
     quiet(["wineserver", "-p"], env)
     quiet(["wineboot", "-r"], env)  # the services and the desktop process, on /dev/null
+    install_faces(env)
     hold(env)
     with open(os.path.join(state, "pids"), "w") as f:
         f.write(" ".join(map(str, pids)))

@@ -41,9 +41,7 @@ class TFileListBox : public TCustomListBox {
   protected:
     std::size_t entryCount() const override { return Count(); }
     std::string_view entryText(std::size_t i) const override { return Item(i); }
-    core::SearchEntries searchEntries() const override {
-        return core::SearchEntries::of(model_->names());
-    }
+    core::SearchEntries searchEntries() const override { return model_->searchEntries(); }
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:

@@ -4,7 +4,9 @@
 
 #include <QAbstractListModel>
 
+#include "core/prefixindex.h"
 #include "nametable.h"
+#include "textrules.h"
 
 class NameListModel : public QAbstractListModel {
     Q_OBJECT
@@ -12,11 +14,19 @@ class NameListModel : public QAbstractListModel {
     using QAbstractListModel::QAbstractListModel;
 
     void setNames(sys::NameTable names) {
+        index_.reset();  // it reads the names it was built over
         beginResetModel();
         names_ = std::move(names);
         endResetModel();
+        index_.build(core::SearchEntries::of(names_), sys::textRules());
     }
     const sys::NameTable& names() const { return names_; }
+    // The names as the prefix search goes through them, with their index once it is built.
+    core::SearchEntries searchEntries() const {
+        core::SearchEntries entries = core::SearchEntries::of(names_);
+        entries.index = index_.ready();
+        return entries;
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : static_cast<int>(names_.size());
@@ -25,4 +35,5 @@ class NameListModel : public QAbstractListModel {
 
   private:
     sys::NameTable names_;
+    core::PrefixIndexInBackground index_;  // after the names: goes before them
 };

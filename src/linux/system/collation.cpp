@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "collation.h"
 
+#include <sched.h>
 #include <unicode/ucol.h>
-#include <unicode/uset.h>
+#include <unicode/uiter.h>
 
 #include <QLocale>
 #include <algorithm>
-#include <array>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace sys {
 
@@ -18,201 +23,338 @@ namespace {
 struct CloseCollator {
     void operator()(UCollator* c) const { ucol_close(c); }
 };
-struct CloseSet {
-    void operator()(USet* s) const { uset_close(s); }
+
+// The first bytes of a name's sort key, as two numbers that compare as the bytes do.
+struct Key {
+    std::uint64_t hi = 0;
+    std::uint32_t lo = 0;
 };
 
-// A collator for one locale, caseless (secondary strength), with the primary weight rank of
-// each printable ASCII character when that rank alone decides between ASCII names: no
-// expansion of the locale and no contraction of two ASCII characters.
+// A collator for one locale, caseless (secondary strength). The "C" and "POSIX" locales take
+// ICU's root collation: caseless there too.
 class Collator {
   public:
     explicit Collator(const std::string& locale) : locale_(locale) {
-        if (locale == "C" || locale == "POSIX")
-            return;
+        const bool plain = locale == "C" || locale == "POSIX";
         UErrorCode status = U_ZERO_ERROR;
-        coll_.reset(ucol_open(locale.c_str(), &status));
+        coll_.reset(ucol_open(plain ? "" : locale.c_str(), &status));
         if (U_FAILURE(status) || !coll_) {
-            coll_.reset();
-            return;
+            status = U_ZERO_ERROR;
+            coll_.reset(ucol_open("", &status));
         }
-        ucol_setStrength(coll_.get(), UCOL_SECONDARY);
-        fast_ = asciiDecidesByRank();
+        if (coll_)
+            ucol_setStrength(coll_.get(), UCOL_SECONDARY);
     }
     const std::string& locale() const { return locale_; }
 
-    // <0, 0, >0 as a before, equal to, after b under the collation alone.
+    // <0, 0, >0 as a before, equal to, after b under the collation alone. Safe on any thread.
     int compare(const char* a, const char* b) const {
         if (!coll_)
-            return compareFolded(a, b);
-        if (fast_) {
-            for (std::size_t i = 0;; ++i) {
-                const auto ca = static_cast<unsigned char>(a[i]);
-                const auto cb = static_cast<unsigned char>(b[i]);
-                if (ca == 0 || cb == 0) {
-                    if (ca == cb)
-                        return 0;
-                    // A proper prefix comes first when what follows has a weight of its own.
-                    const unsigned char next = ca ? ca : cb;
-                    if (next < 0x80 && rank_[next] != 0)
-                        return ca ? 1 : -1;
-                    break;
-                }
-                if (ca >= 0x80 || cb >= 0x80 || rank_[ca] == 0 || rank_[cb] == 0)
-                    break;
-                if (rank_[ca] != rank_[cb]) {
-                    // Unless a contraction with what follows could change the weight here.
-                    if ((starts_[ca] && (static_cast<unsigned char>(a[i + 1]) & 0x80)) ||
-                        (starts_[cb] && (static_cast<unsigned char>(b[i + 1]) & 0x80)))
-                        break;
-                    return rank_[ca] < rank_[cb] ? -1 : 1;
-                }
-            }
-        }
+            return std::strcmp(a, b);
         UErrorCode status = U_ZERO_ERROR;
         const UCollationResult r = ucol_strcollUTF8(coll_.get(), a, -1, b, -1, &status);
         return U_FAILURE(status) ? 0 : static_cast<int>(r);
     }
 
-  private:
-    static int compareFolded(const char* a, const char* b) {
-        const auto fold = [](unsigned char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-        };
-        for (std::size_t i = 0;; ++i) {
-            const unsigned char ca = fold(static_cast<unsigned char>(a[i]));
-            const unsigned char cb = fold(static_cast<unsigned char>(b[i]));
-            if (ca != cb || ca == 0)
-                return ca < cb ? -1 : ca > cb ? 1 : 0;
-        }
-    }
-
-    bool asciiDecidesByRank() {
+    // The first 12 bytes of the name's sort key (zeros after its end). Keys that differ order
+    // their names as compare() does; equal keys leave it to compare(). Safe on any thread.
+    Key key(const char* name) const {
+        Key k;
+        if (!coll_)
+            return k;
+        UCharIterator it;
+        uiter_setUTF8(&it, name, static_cast<int32_t>(std::strlen(name)));
+        std::uint32_t state[2] = {0, 0};
+        std::uint8_t bytes[12] = {};
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<USet, CloseSet> contractions(uset_openEmpty());
-        std::unique_ptr<USet, CloseSet> expansions(uset_openEmpty());
-        ucol_getContractionsAndExpansions(coll_.get(), contractions.get(), expansions.get(), 1,
-                                          &status);
+        ucol_nextSortKeyPart(coll_.get(), &it, state, bytes, sizeof bytes, &status);
         if (U_FAILURE(status))
-            return false;
-        for (UChar32 c = 0x20; c < 0x7F; ++c)
-            if (uset_contains(expansions.get(), c))
-                return false;
-        std::array<UChar, 64> str{};
-        for (int32_t i = 0; i < uset_getItemCount(contractions.get()); ++i) {
-            UChar32 start = 0, end = 0;
-            status = U_ZERO_ERROR;
-            const int32_t len = uset_getItem(contractions.get(), i, &start, &end, str.data(),
-                                             static_cast<int32_t>(str.size()), &status);
-            if (U_FAILURE(status))
-                return false;
-            if (len == 0) {
-                if (start < 0x80)
-                    return false;
-                continue;
-            }
-            // One that begins with an ASCII character and goes on with others (such as "l·")
-            // leaves the rank alone unless such a character follows; two ASCII characters
-            // together would change the order of plain ASCII names.
-            const bool asciiFirst = str[0] < 0x80;
-            for (int32_t k = 1; k < len; ++k)
-                if (asciiFirst && str[static_cast<std::size_t>(k)] < 0x80)
-                    return false;
-            if (asciiFirst)
-                starts_[str[0]] = true;
-        }
-        // Rank the printable characters by their primary weight; equal weights share a rank.
-        std::unique_ptr<UCollator, CloseCollator> primary(ucol_clone(coll_.get(), &status));
-        if (U_FAILURE(status) || !primary)
-            return false;
-        ucol_setStrength(primary.get(), UCOL_PRIMARY);
-        std::array<UChar, 95> chars{};
-        for (std::size_t i = 0; i < chars.size(); ++i) chars[i] = static_cast<UChar>(0x20 + i);
-        const auto cmp = [&](UChar x, UChar y) {
-            return ucol_strcoll(primary.get(), &x, 1, &y, 1);
-        };
-        std::stable_sort(chars.begin(), chars.end(),
-                         [&](UChar x, UChar y) { return cmp(x, y) == UCOL_LESS; });
-        rank_.fill(0);
-        unsigned char rank = 0;
-        for (std::size_t i = 0; i < chars.size(); ++i) {
-            const UChar c = chars[i];
-            if (ucol_strcoll(primary.get(), &c, 1, nullptr, 0) == UCOL_EQUAL)
-                continue;  // ignorable: left to the collator
-            if (rank == 0 || cmp(chars[i - 1], c) != UCOL_EQUAL)
-                ++rank;
-            rank_[c] = rank;
-        }
-        return true;
+            return Key{};
+        for (int i = 0; i < 8; ++i) k.hi = k.hi << 8 | bytes[i];
+        for (int i = 8; i < 12; ++i) k.lo = k.lo << 8 | bytes[i];
+        return k;
     }
 
+  private:
     std::string locale_;
     std::unique_ptr<UCollator, CloseCollator> coll_;
-    bool fast_ = false;
-    std::array<unsigned char, 128> rank_{};
-    std::array<bool, 128> starts_{};  // begins a contraction with a non-ASCII character
 };
 
-const Collator& collatorFor(const QLocale& locale) {
-    static std::unique_ptr<Collator> cached;
+std::shared_ptr<const Collator> collatorFor(const QLocale& locale) {
+    static std::shared_ptr<const Collator> cached;
     const std::string name =
         locale.language() == QLocale::C ? std::string("C") : locale.name().toStdString();
     if (!cached || cached->locale() != name)
-        cached = std::make_unique<Collator>(name);
-    return *cached;
+        cached = std::make_shared<const Collator>(name);
+    return cached;
 }
 
-// The order: the collation, then the bytes.
-struct Order {
+// A name by its place in the table and the first bytes of its sort key.
+struct Keyed {
+    std::uint64_t hi;
+    std::uint32_t lo;
+    std::uint32_t offset;
+};
+
+// The order: the collation, then the bytes. `base` turns an offset into the name.
+struct KeyedLess {
     const Collator* collator;
-    bool operator()(const char* a, const char* b) const {
-        const int c = collator->compare(a, b);
-        return c != 0 ? c < 0 : std::strcmp(a, b) < 0;
+    const char* base;
+    bool operator()(const Keyed& a, const Keyed& b) const {
+        if (a.hi != b.hi)
+            return a.hi < b.hi;
+        if (a.lo != b.lo)
+            return a.lo < b.lo;
+        const char* x = base + a.offset;
+        const char* y = base + b.offset;
+        const int c = collator->compare(x, y);
+        return c != 0 ? c < 0 : std::strcmp(x, y) < 0;
     }
 };
 
-constexpr std::size_t kRun = 4096;
+// The processors this thread may run on.
+unsigned usableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return 1;
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+}
+
+// Sorts one run: the names laid one after another (NUL-terminated) in `bytes`, the first at
+// `start` in the table. The result names them by their offsets in the table.
+std::vector<Keyed> sortRun(const Collator& collator, const char* bytes, std::size_t length,
+                           std::uint32_t start) {
+    std::vector<Keyed> run;
+    for (std::size_t pos = 0; pos < length;) {
+        const char* name = bytes + pos;
+        const Key k = collator.key(name);
+        run.push_back(Keyed{k.hi, k.lo, static_cast<std::uint32_t>(start + pos)});
+        pos += std::strlen(name) + 1;
+    }
+    // base + offset is the name in `bytes`, computed without a pointer outside them.
+    struct RunLess {
+        const Collator* collator;
+        const char* bytes;
+        std::uint32_t start;
+        bool operator()(const Keyed& a, const Keyed& b) const {
+            if (a.hi != b.hi)
+                return a.hi < b.hi;
+            if (a.lo != b.lo)
+                return a.lo < b.lo;
+            const char* x = bytes + (a.offset - start);
+            const char* y = bytes + (b.offset - start);
+            const int c = collator->compare(x, y);
+            return c != 0 ? c < 0 : std::strcmp(x, y) < 0;
+        }
+    };
+    std::sort(run.begin(), run.end(), RunLess{&collator, bytes, start});
+    return run;
+}
+
+// Merges sorted runs into `out`: the k-way merge of [from[r], to[r]) of each run.
+void mergeRuns(const std::vector<const Keyed*>& from, const std::vector<const Keyed*>& to,
+               const KeyedLess& less, std::uint32_t* out) {
+    std::vector<std::pair<const Keyed*, const Keyed*>> heap;  // a min-heap of run heads
+    for (std::size_t r = 0; r < from.size(); ++r)
+        if (from[r] != to[r])
+            heap.emplace_back(from[r], to[r]);
+    const auto after = [&](const auto& a, const auto& b) { return less(*b.first, *a.first); };
+    std::make_heap(heap.begin(), heap.end(), after);
+    const std::size_t n = heap.size();
+    std::size_t size = n;
+    while (size > 0) {
+        auto& top = heap.front();
+        *out++ = top.first->offset;
+        if (++top.first == top.second)
+            std::swap(top, heap[--size]);
+        // Sift the new head down.
+        std::size_t i = 0;
+        while (true) {
+            const std::size_t l = 2 * i + 1, r = l + 1;
+            std::size_t m = i;
+            if (l < size && after(heap[m], heap[l]))
+                m = l;
+            if (r < size && after(heap[m], heap[r]))
+                m = r;
+            if (m == i)
+                break;
+            std::swap(heap[i], heap[m]);
+            i = m;
+        }
+    }
+}
+
+constexpr std::size_t kRun = 16384;  // names per run sorted on its own
 
 }  // namespace
 
-void sortByCollation(NameTable& names) {
-    names.sort(Order{&collatorFor(QLocale())});  // the user locale, unless set otherwise
-    names.compact();
+// Threads that take jobs while the table fills, and ranges of the final merge.
+class SortWhileFilling::Workers {
+  public:
+    explicit Workers(unsigned count) {
+        for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { serve(); });
+    }
+    ~Workers() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+    std::size_t size() const { return threads_.size(); }
+    std::size_t pending() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return queued_.size() + busy_;
+    }
+    void post(std::function<void()> job) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            queued_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+    }
+    // Waits until every job posted so far is done.
+    void wait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return queued_.empty() && busy_ == 0; });
+    }
+    // Runs part(p) for each p below parts on the threads, and waits for them.
+    void runParts(std::size_t parts, const std::function<void(std::size_t)>& part) {
+        for (std::size_t p = 0; p < parts; ++p) post([&part, p] { part(p); });
+        wait();
+    }
+
+  private:
+    void serve() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [this] { return stop_ || !queued_.empty(); });
+            if (queued_.empty())
+                return;
+            std::function<void()> job = std::move(queued_.front());
+            queued_.pop_front();
+            ++busy_;
+            lock.unlock();
+            job();
+            lock.lock();
+            --busy_;
+            if (queued_.empty() && busy_ == 0)
+                idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::deque<std::function<void()>> queued_;
+    std::size_t busy_ = 0;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+// What a run's job hands back.
+struct SortWhileFilling::Runs {
+    std::deque<std::vector<Keyed>> sorted;  // one per run, in table order; filled by the jobs
+};
+
+SortWhileFilling::SortWhileFilling(NameTable& names, unsigned threads)
+    : names_(names),
+      collator_(collatorFor(QLocale())),  // the user locale, unless set otherwise
+      runs_(std::make_unique<Runs>()),
+      threads_(threads ? threads : std::min(usableProcessors(), 8u)) {}
+
+SortWhileFilling::~SortWhileFilling() {
+    workers_.reset();  // waits for jobs that still run
 }
 
-SortWhileFilling::SortWhileFilling(NameTable& names)
-    : names_(names), collator_(&collatorFor(QLocale())) {}
-
-void SortWhileFilling::pushRun(std::size_t end) {
-    const Order order{static_cast<const Collator*>(collator_)};
-    names_.sortRange(sorted_, end, order);
-    runs_.emplace_back(sorted_, end - sorted_);
-    sorted_ = end;
-    // Merge while the newest run is at least as long as the one before: runs stay balanced.
-    while (runs_.size() >= 2 && runs_.back().second >= runs_[runs_.size() - 2].second)
-        mergeLastTwoRuns();
-}
-
-void SortWhileFilling::mergeLastTwoRuns() {
-    const Order order{static_cast<const Collator*>(collator_)};
-    const auto [start, length] = runs_[runs_.size() - 2];
-    const std::size_t mid = start + length;
-    const std::size_t to = mid + runs_.back().second;
-    names_.mergeRanges(start, mid, to, order);
-    runs_.pop_back();
-    runs_.back().second = to - start;
+void SortWhileFilling::postRun(std::size_t end) {
+    if (!workers_)
+        workers_ = std::make_unique<Workers>(threads_);
+    // The run's names lie one after another in the table; the job gets its own copy of them,
+    // since the table's buffer may move while it fills.
+    const std::uint32_t start = names_.offset(cut_);
+    const std::size_t stop = end < names_.size() ? names_.offset(end) : names_.nameBytes();
+    auto bytes = std::make_shared<std::vector<char>>(names_.data() + start, names_.data() + stop);
+    std::vector<Keyed>& slot = runs_->sorted.emplace_back();
+    const Collator* collator = static_cast<const Collator*>(collator_.get());
+    auto job = [&slot, collator, bytes, start] {
+        slot = sortRun(*collator, bytes->data(), bytes->size(), start);
+    };
+    cut_ = end;
+    // When the threads fall behind, this thread sorts too: the copies waiting stay few.
+    if (workers_->pending() >= 2 * workers_->size())
+        job();
+    else
+        workers_->post(std::move(job));
 }
 
 void SortWhileFilling::more() {
-    if (names_.size() - sorted_ >= kRun)
-        pushRun(names_.size());
+    while (names_.size() - cut_ >= kRun) postRun(cut_ + kRun);
 }
 
 void SortWhileFilling::finish() {
-    if (names_.size() > sorted_)
-        pushRun(names_.size());
-    while (runs_.size() >= 2) mergeLastTwoRuns();
-    names_.compact();
+    const Collator* collator = static_cast<const Collator*>(collator_.get());
+    const KeyedLess less{collator, names_.data()};
+    if (!workers_) {
+        // A small table: sorted here at once.
+        std::vector<Keyed> all(names_.size());
+        for (std::size_t i = 0; i < names_.size(); ++i) {
+            const Key k = collator->key(names_.c_str(i));
+            all[i] = Keyed{k.hi, k.lo, names_.offset(i)};
+        }
+        std::sort(all.begin(), all.end(), less);
+        std::uint32_t* order = names_.order();
+        for (std::size_t i = 0; i < all.size(); ++i) order[i] = all[i].offset;
+        all = {};
+        names_.compact();
+        cut_ = names_.size();
+        return;
+    }
+    if (names_.size() > cut_)
+        postRun(names_.size());
+    workers_->wait();
+    // The runs are merged by ranges of the result: the elements at even steps of all runs,
+    // sorted, give the bounds; each range merges its share of every run into its place.
+    const std::deque<std::vector<Keyed>>& runs = runs_->sorted;
+    const std::size_t parts = std::max<std::size_t>(1, workers_->size() * 2);
+    std::vector<Keyed> sample;
+    for (const auto& run : runs)
+        for (std::size_t i = 0; i < run.size(); i += 256) sample.push_back(run[i]);
+    std::sort(sample.begin(), sample.end(), less);
+    // bounds[p][r]: where range p begins in run r.
+    std::vector<std::vector<const Keyed*>> bounds(parts + 1);
+    std::vector<std::size_t> outStart(parts + 1, 0);
+    for (std::size_t p = 0; p <= parts; ++p) {
+        for (const auto& run : runs) {
+            const Keyed* b = run.data();
+            const Keyed* e = b + run.size();
+            if (p == 0)
+                bounds[p].push_back(b);
+            else if (p == parts)
+                bounds[p].push_back(e);
+            else
+                bounds[p].push_back(
+                    std::lower_bound(b, e, sample[sample.size() * p / parts], less));
+        }
+        for (std::size_t r = 0; r < runs.size(); ++r)
+            outStart[p] += static_cast<std::size_t>(bounds[p][r] - runs[r].data());
+    }
+    std::uint32_t* order = names_.order();
+    workers_->runParts(parts, [&](std::size_t p) {
+        mergeRuns(bounds[p], bounds[p + 1], less, order + outStart[p]);
+    });
+    runs_->sorted.clear();
+    names_.compact(parts, [this](std::size_t n, const auto& part) {
+        workers_->runParts(n, [&part](std::size_t p) { part(p); });
+    });
+    cut_ = names_.size();
+}
+
+void sortByCollation(NameTable& names) {
+    SortWhileFilling order(names);
+    order.more();
+    order.finish();
 }
 
 NameTable sortedByCollation(const NameTable& names) {

@@ -2,39 +2,45 @@
 // Alphabetical order of names by the user locale's collation.
 #pragma once
 
-#include <utility>
-#include <vector>
+#include <memory>
 
 #include "nametable.h"
 
 namespace sys {
 
-// Sorts names alphabetically without regard to case by the user locale's collation (in the "C"
-// locale: by their bytes with ASCII case folded). Names equal under that order (such as "a" and
-// "A") are put in byte order, so the result never depends on the order they were read in. No
-// sort keys are made: names of printable ASCII compare by a table of the collation's own
-// weights, the rest by the collator directly.
+// Sorts names alphabetically without regard to case by the user locale's collation (ICU's,
+// at secondary strength; the "C" and "POSIX" locales take ICU's root collation). Names equal
+// under that order (such as "a" and "A") are put in byte order, so the result never depends on
+// the order they were read in. Each name's sort key is made once, and only its first bytes are
+// kept; names whose first bytes agree are compared by the collator.
 void sortByCollation(NameTable& names);
 NameTable sortedByCollation(const NameTable& names);
 
-// The same order, kept while a table fills: each run of names is sorted as it comes, and runs
-// are merged as they pile up, so that little is left to do once the last name is in.
+// The same order, made while a table fills: each run of names is sorted as it comes, on other
+// threads, and the runs are merged, on as many threads, once the last name is in.
 class SortWhileFilling {
   public:
-    explicit SortWhileFilling(NameTable& names);
+    // threads: how many sort the runs; 0 for one per usable processor (at most 8).
+    explicit SortWhileFilling(NameTable& names, unsigned threads = 0);
+    ~SortWhileFilling();
+    SortWhileFilling(const SortWhileFilling&) = delete;
+    SortWhileFilling& operator=(const SortWhileFilling&) = delete;
     // After names have been added.
     void more();
     // After the last name: the whole table is in order, and laid out so (NameTable::compact).
     void finish();
 
   private:
-    void pushRun(std::size_t end);
-    void mergeLastTwoRuns();
+    class Workers;
+    struct Runs;
+    void postRun(std::size_t end);
 
     NameTable& names_;
-    const void* collator_;
-    std::vector<std::pair<std::size_t, std::size_t>> runs_;  // start and length, in order
-    std::size_t sorted_ = 0;
+    std::shared_ptr<const void> collator_;
+    std::unique_ptr<Runs> runs_;
+    unsigned threads_;
+    std::unique_ptr<Workers> workers_;  // made with the first run; last, so it goes first
+    std::size_t cut_ = 0;               // names before this are in runs
 };
 
 }  // namespace sys

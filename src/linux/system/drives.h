@@ -80,6 +80,9 @@ std::string readMountTable();
 // The process's drive table, read once, when first asked for, and kept for the life of the
 // process, with the last folder entered on each drive.
 const std::vector<Drive>& systemDrives();
+// Gives the process its drive table instead of the mount table's, before it is first asked for
+// (a program with a list of its own, such as a test); false once the table has been read.
+bool useDrives(std::vector<Drive> drives);
 void rememberDriveFolder(const Path& folder);
 // The folder to enter for a drive: the last one entered on it, at first its mount point.
 Path driveFolder(const Path& mountPoint);

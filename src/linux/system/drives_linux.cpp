@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -355,15 +356,28 @@ CaseFlags caseFlagsFor(unsigned long long magic, std::string_view fsType) {
 }
 
 namespace {
+std::optional<std::vector<Drive>>& givenDrives() {
+    static std::optional<std::vector<Drive>> given;
+    return given;
+}
+std::atomic<bool> tableRead{false};
 struct DriveTable {
-    std::vector<Drive> drives = readDrives();
+    std::vector<Drive> drives = givenDrives() ? std::move(*givenDrives()) : readDrives();
     std::map<Path, Path> lastFolder;
 };
 DriveTable& table() {
     static DriveTable t;
+    tableRead = true;
     return t;
 }
 }  // namespace
+
+bool useDrives(std::vector<Drive> drives) {
+    if (tableRead)
+        return false;
+    givenDrives() = std::move(drives);
+    return true;
+}
 
 const std::vector<Drive>& systemDrives() {
     return table().drives;

@@ -12,6 +12,7 @@
 #include <new>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace sys {
 
@@ -104,23 +105,49 @@ class NameTable {
     // memory in order (a search over a million names is many times faster so). Costs one more
     // copy of the names while it runs; when that cannot be had, the table stays as it is.
     void compact() {
+        compact(1, [](std::size_t parts, const auto& part) {
+            for (std::size_t p = 0; p < parts; ++p) part(p);
+        });
+    }
+    // The same, the copying split into `parts` ranges of names: `run(parts, part)` calls
+    // part(p) for each p below parts, at once on several threads if it likes, and returns when
+    // all are done.
+    template <class RunParts>
+    void compact(std::size_t parts, RunParts run) {
         if (count_ == 0)
             return;
         auto* out = static_cast<char*>(std::malloc(used_));
         if (!out)
             return;
-        std::size_t pos = 0;
-        for (std::size_t i = 0; i < count_; ++i) {
-            const char* p = bytes_ + offsets_[i];
-            const std::size_t n = std::strlen(p) + 1;
-            std::memcpy(out + pos, p, n);
-            offsets_[i] = static_cast<std::uint32_t>(pos);
-            pos += n;
-        }
+        parts = std::max<std::size_t>(1, std::min(parts, count_));
+        const auto from = [&](std::size_t p) { return count_ * p / parts; };
+        std::vector<std::size_t> start(parts + 1, 0);
+        run(parts, [&](std::size_t p) {
+            std::size_t n = 0;
+            for (std::size_t i = from(p); i < from(p + 1); ++i)
+                n += std::strlen(bytes_ + offsets_[i]) + 1;
+            start[p + 1] = n;
+        });
+        for (std::size_t p = 0; p < parts; ++p) start[p + 1] += start[p];
+        run(parts, [&](std::size_t p) {
+            std::size_t pos = start[p];
+            for (std::size_t i = from(p); i < from(p + 1); ++i) {
+                const char* name = bytes_ + offsets_[i];
+                const std::size_t n = std::strlen(name) + 1;
+                std::memcpy(out + pos, name, n);
+                offsets_[i] = static_cast<std::uint32_t>(pos);
+                pos += n;
+            }
+        });
         std::free(bytes_);
         bytes_ = out;
         byteCap_ = used_;
     }
+    // The raw layout, for a sort that computes the order itself: the bytes, the offset of
+    // each name in them, and the offsets to be rewritten in a new order.
+    const char* data() const { return bytes_; }
+    std::uint32_t offset(std::size_t i) const { return offsets_[i]; }
+    std::uint32_t* order() { return offsets_; }
     // Bytes held beyond the names themselves (and their terminators).
     std::size_t overheadBytes() const {
         return offsetCap_ * sizeof(std::uint32_t) + (byteCap_ - used_);

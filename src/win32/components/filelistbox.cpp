@@ -36,7 +36,8 @@ void TFileListBox::SetEvent(const std::string& event, TNotifyEvent handler) {
 
 void TFileListBox::CreateWnd(int id) {
     CreateControl(L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL, WS_EX_CLIENTEDGE, id);
-    SendMessageW(handle_, LB_SETITEMHEIGHT, 0, IntProperty("ItemHeight", 13));
+    // Rows follow the font: its cell height (the stored ItemHeight is that at the designed font).
+    SendMessageW(handle_, LB_SETITEMHEIGHT, 0, FontCellHeight());
     Update();
 }
 

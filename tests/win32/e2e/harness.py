@@ -61,6 +61,18 @@ def dump():
     return json.loads(wine(PROBE, "dump"))
 
 
+def font(face, height):
+    """The face a font of that name and height gets on the screen: {"face", "cell", "zero"}
+    (its cell height and the height of the text "0")."""
+    return json.loads(wine(PROBE, "font", face, str(height)))
+
+
+def stand_in(test, face):
+    """Another of Wine's faces stands in for the form's font for the rest of the test."""
+    wine_fixture.stand_in(STATE, face)
+    test.addCleanup(wine_fixture.stand_in, STATE, None)
+
+
 def send(hwnd, message, wparam=0, lparam=0):
     return int(wine(PROBE, "send", str(hwnd), str(message), str(wparam), str(lparam)).strip())
 
@@ -156,8 +168,9 @@ class Launcher:
         if ids:
             xdo("windowactivate", "--sync", ids[-1])
 
-    def click(self, control, row=None, double=False, row_height=13):
+    def click(self, control, row=None, double=False):
         """Clicks a control of the form (a row of a list box when `row` is given)."""
+        row_height = control.get("row", 0)
         left, top, right, bottom = control["rect"]
         form = self.state()
         origin = form["rect"]  # screen rectangle of the whole window
@@ -193,6 +206,14 @@ class Launcher:
 
 
 class LauncherTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        for name, value in (("LAUNCH_EXE", EXE), ("LAUNCH_PROBE", PROBE), ("LAUNCH_RECORDER", RECORDER)):
+            if not value or not os.path.isfile(value):
+                raise AssertionError("%s (%r) does not name the built program" % (name, value))
+        if not STATE or not os.path.exists(os.path.join(STATE, "env")):
+            raise AssertionError("LAUNCH_WINE_STATE (%r) holds no Wine world" % STATE)
+
     def setUp(self):
         self.tmp = tempfile.mkdtemp(prefix="launch-e2e-")
         self.launchers = []
