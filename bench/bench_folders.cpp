@@ -2,6 +2,10 @@
 // Changing to a folder of 100,000 subfolders the way the folder list does (one read in the
 // worker for both lists, the sort) beside `ls -1` in the same folder, and building the volume
 // list from a 2,000-line mount table.
+#include <dirent.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <clocale>
 #include <cstdio>
@@ -40,6 +44,34 @@ std::string syntheticMountInfo(int lines) {
     return text;
 }
 
+// What the worker and its caller do for a change of folder, all in this process: open, list
+// into the sorted tables, the volume's type, enter, read the folder back.
+std::size_t readInProcess(const std::string& folder) {
+    sys::NameTable files, folders;
+    sys::SortWhileFilling fileOrder(files), folderOrder(folders);
+    DIR* d = opendir(folder.c_str());
+    if (!d)
+        return 0;
+    while (const dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        if (e->d_type == DT_DIR)
+            folders.add(e->d_name);
+        else
+            files.add(e->d_name);
+    }
+    fileOrder.more();
+    folderOrder.more();
+    struct statfs fs {};
+    fstatfs(dirfd(d), &fs);
+    const bool entered = fchdir(dirfd(d)) == 0;
+    closedir(d);
+    fileOrder.finish();
+    folderOrder.finish();
+    char back[4096];
+    return entered && getcwd(back, sizeof back) ? files.size() + folders.size() : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +96,22 @@ int main(int argc, char** argv) {
             "folder list, 100,000 subfolders: change of folder %.1f ms, ls -1 %.1f ms, ratio %.2f "
             "(goal: 0.5 at most)\n",
             rebuild, ls, rebuild / ls);
+    }
+    {
+        // The worker's cost on the normal path: 1,000 changes between two small folders.
+        bench::Folder a("changes-a"), b("changes-b");
+        bench::makeFiles(a.path(), 50);
+        bench::makeFiles(b.path(), 50);
+        const double worker = bench::timeMs(5, [&] {
+            for (int i = 0; i < 1000; ++i) sys::readFolder(i % 2 ? a.path() : b.path(), {});
+        });
+        const double inProcess = bench::timeMs(5, [&] {
+            for (int i = 0; i < 1000; ++i) readInProcess(i % 2 ? a.path() : b.path());
+        });
+        std::printf(
+            "1,000 changes of folder (50 files): through the worker %.1f ms, the same read "
+            "in-process %.1f ms, ratio %.2f\n",
+            worker, inProcess, worker / inProcess);
     }
     {
         const std::string text = syntheticMountInfo(2000);

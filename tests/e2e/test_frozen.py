@@ -31,7 +31,7 @@ def children(pid):
     return found
 
 
-class VolumeTest(LauncherTest):
+class VolumeBase(LauncherTest):
     """Each test mounts its volumes under its own temporary folder."""
 
     def setUp(self):
@@ -44,12 +44,12 @@ class VolumeTest(LauncherTest):
         super().setUp()
         self.servers = []
 
-    def mount(self, name, delay_ms=0, dead="never"):
+    def mount(self, name, delay_ms=0, dead="never", extra=()):
         point = self.path(name)
         os.mkdir(point)
         flag = self.path(name + ".dead") if dead == "later" else dead
         server = subprocess.Popen([STALLFS, point, "-f", "-o", "fsname=server:/export,subtype=sshfs",
-                                   "--delay-ms=%d" % delay_ms, "--dead-flag=" + flag],
+                                   "--delay-ms=%d" % delay_ms, "--dead-flag=" + flag] + list(extra),
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.servers.append((server, point))
         wait_for(lambda: mounted(point), what="the volume to be mounted")
@@ -70,6 +70,8 @@ class VolumeTest(LauncherTest):
         l.key(*keys_for(name[:4]))
         l.key("Return")
 
+
+class VolumeTest(VolumeBase):
     def test_a_volume_that_never_answers_fails_once_and_everything_stays(self):
         volume, _ = self.mount("volume", dead="always")
         l = self.start()

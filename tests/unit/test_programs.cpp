@@ -9,10 +9,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "folders.h"
 #include "shell.h"
 #include "support/fixture.h"
 
@@ -117,4 +119,39 @@ TEST(IsProgram, NothingOnANoexecMountRuns) {
     EXPECT_FALSE(sys::isProgram(point + "/script"));
     EXPECT_FALSE(sys::isProgram(d / "link into noexec"));
     EXPECT_TRUE(sys::isProgram(point + "/link out of noexec"));  // the target's mount counts
+}
+
+// A file of the folder on show is looked at and started through the process's current folder:
+// once the folder's path names another folder (moved away, a link put in its place), the facts
+// say so, and the program started is still the one shown, never the other folder's.
+TEST(OpenThroughTheFolderOnShow, AFolderReplacedUnderItsNameIsToldAndNeverOpened) {
+    fixture::TempDir d;
+    fixture::makeDir(d / "shown");
+    fixture::makeDir(d / "other");
+    writeMode(d / "shown/run.sh", "#!/bin/sh\n: > '" + (d / "ran-shown") + "'\n", 0755);
+    writeMode(d / "other/run.sh", "#!/bin/sh\n: > '" + (d / "ran-other") + "'\n", 0755);
+    sys::setCurrentFolder(d / "shown");
+    const std::string file = d / "shown/run.sh";
+    EXPECT_FALSE(sys::inspectFile(file).moved);
+    EXPECT_TRUE(sys::isProgram(file));
+
+    std::filesystem::rename(d / "shown", d / "shown.old");
+    std::filesystem::create_directory_symlink(d / "other", d / "shown");
+    const sys::FileFacts facts = sys::inspectFile(file);
+    EXPECT_TRUE(facts.moved);
+    EXPECT_TRUE(facts.executable);
+    EXPECT_EQ(sys::startProgram(file, ""), 0);
+    const std::string ran = d / "ran-shown";
+    for (int i = 0; i < 500 && !std::filesystem::exists(ran); ++i) usleep(10000);
+    EXPECT_TRUE(std::filesystem::exists(ran)) << "the program shown did not run";
+    EXPECT_FALSE(std::filesystem::exists(d / "ran-other")) << "another folder's program ran";
+    EXPECT_EQ(chdir("/"), 0);
+}
+
+// A program that cannot be started tells why, as the system says it.
+TEST(OpenThroughTheFolderOnShow, AProgramThatCannotStartGivesItsError) {
+    fixture::TempDir d;
+    writeMode(d / "no-interpreter", "#!/nonexistent/interpreter\n", 0755);
+    EXPECT_EQ(sys::startProgram(d / "no-interpreter", ""), ENOENT);
+    EXPECT_EQ(sys::startProgram(d / "no-interpreter", d / "missing"), ENOENT);
 }

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -192,8 +193,13 @@ constexpr std::size_t kRun = 16384;  // names per run sorted on its own
 // Threads that take jobs while the table fills, and ranges of the final merge.
 class SortWhileFilling::Workers {
   public:
+    // As many threads as can be had, up to `count`: with none (memory or threads run out), the
+    // jobs run on the caller's thread.
     explicit Workers(unsigned count) {
-        for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { serve(); });
+        try {
+            for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { serve(); });
+        } catch (const std::exception&) {
+        }
     }
     ~Workers() {
         {
@@ -209,6 +215,8 @@ class SortWhileFilling::Workers {
         return queued_.size() + busy_;
     }
     void post(std::function<void()> job) {
+        if (threads_.empty())
+            return job();
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             queued_.push_back(std::move(job));
@@ -216,9 +224,15 @@ class SortWhileFilling::Workers {
         wake_.notify_one();
     }
     // Waits until every job posted so far is done.
+    // A job that failed (memory ran out) passes its error on to the caller here.
     void wait() {
         std::unique_lock<std::mutex> lock(mutex_);
         idle_.wait(lock, [this] { return queued_.empty() && busy_ == 0; });
+        if (failure_) {
+            std::exception_ptr failure;
+            std::swap(failure, failure_);
+            std::rethrow_exception(failure);
+        }
     }
     // Runs part(p) for each p below parts on the threads, and waits for them.
     void runParts(std::size_t parts, const std::function<void(std::size_t)>& part) {
@@ -237,8 +251,15 @@ class SortWhileFilling::Workers {
             queued_.pop_front();
             ++busy_;
             lock.unlock();
-            job();
+            std::exception_ptr failure;
+            try {
+                job();
+            } catch (...) {
+                failure = std::current_exception();
+            }
             lock.lock();
+            if (failure && !failure_)
+                failure_ = failure;
             --busy_;
             if (queued_.empty() && busy_ == 0)
                 idle_.notify_all();
@@ -250,6 +271,7 @@ class SortWhileFilling::Workers {
     std::deque<std::function<void()>> queued_;
     std::size_t busy_ = 0;
     bool stop_ = false;
+    std::exception_ptr failure_;
     std::vector<std::thread> threads_;
 };
 

@@ -5,12 +5,16 @@
 // worker: a child process that shares the process's current folder and does nothing but system
 // calls. The caller waits for its answer; in a program with a window, in a local event loop that
 // keeps the window drawn, shows the busy pointer once the wait is long, and passes no input to the
-// windows that were open when it began (new ones, such as a question box, stay usable). A volume
-// that has not answered within five seconds fails with ETIMEDOUT; its worker is left to finish
-// on its own, and until it has, a further call on the same volume fails at once the same way.
+// windows that were open when it began (new ones, such as a question box, stay usable). The
+// deadline is on progress: a job that keeps answering (a listing that keeps delivering names)
+// goes on; one that has given no answer for five seconds fails with ETIMEDOUT, and its worker is
+// left to finish on its own. Until it has, a further call on the same volume fails at once the
+// same way. An answer that cannot be taken in (memory runs out) ends the job with that error and
+// leaves the process in the folder it was in.
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "nametable.h"
@@ -51,6 +55,30 @@ struct ReadRequest {
     std::string_view mask = "*.*";
     std::function<void()> onMany;  // called once, when the 101st file is added
 };
+
+// What the open operation needs to know of a file, found out in a worker.
+struct FileFacts {
+    bool moved = false;       // the file's folder is the current folder by name no more
+    bool executable = false;  // the user may execute it
+    int statError = 0;        // errno of looking it up, 0 when found
+    int openError = 0;        // errno of opening a regular file for reading
+    unsigned mode = 0;        // st_mode, once found
+    unsigned long long size = 0;
+    std::string head;  // the first bytes of a regular file (up to 4096)
+};
+
+// Finds out the facts of a file. A file of the folder the process is in (the folder last
+// entered) is opened through the process's current folder, never by its path again; `moved`
+// tells that the folder's path now names another folder. Raises EInOutError (ETIMEDOUT when
+// the volume does not answer).
+FileFacts inspectFile(const Path& file);
+
+// Starts `file` as a program, without arguments, its path as the program's name, in a process
+// that is never this one's child; in `directory`, or in the process's current folder when that
+// is empty. A file of the folder the process is in is started through the current folder, as
+// inspectFile opens it. Returns 0 once it runs, or the errno that kept it from starting. Raises
+// EInOutError (ETIMEDOUT when the volume does not answer).
+int startProgram(const Path& file, const Path& directory);
 
 // Reads a folder in one pass over its entries: the files as listFiles, the subfolders as
 // listFolders, the volume's case rules. With `enter`, the process's current folder changes to it

@@ -20,8 +20,11 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <memory>
 #include <set>
@@ -38,10 +41,17 @@ namespace sys {
 
 namespace {
 
-constexpr int kDeadlineMs = 5000;
+constexpr int kDeadlineMs = 5000;  // without any answer from the worker
 constexpr int kBusyAfterMs = 100;
+constexpr long kProgressMs = 250;  // a slow job sends what it has at least this often
 
-// Records the worker writes: a type byte, the text, a NUL.
+// The program sends a job as a frame: [u32 length of the rest][u32 id][u32 flags][path], where a
+// job that starts a program adds a NUL and its working folder after the path. The worker answers
+// in frames [u32 length of the rest][u32 id] followed by records [u8 type][u16 length][bytes].
+// Lengths are in the machine's own byte order: both ends are one program.
+constexpr std::size_t kFrameHeader = 8;
+
+// Record types.
 constexpr char kFile = 'F';
 constexpr char kFolder = 'D';
 constexpr char kVolumeType = 'T';  // statfs f_type, in decimal
@@ -49,11 +59,21 @@ constexpr char kDevice = 'V';      // the folder's st_dev, in decimal
 constexpr char kEntered = 'N';     // the process's current folder has changed
 constexpr char kPath = 'P';        // the folder read back
 constexpr char kExists = 'X';      // "1" or "0"
-constexpr char kError = 'E';       // errno, in decimal
-constexpr char kDone = 'K';
+constexpr char kAlive = 'A';       // still working: nothing else to tell yet
+constexpr char kMoved = 'M';       // the folder's path names another folder than the current one
+constexpr char kExecutable = 'x';  // "1" or "0"
+constexpr char kStatError = 'S';   // errno of looking the file up, in decimal
+constexpr char kOpenError = 'O';   // errno of opening the file, in decimal
+constexpr char kMode = 'm';        // st_mode, in decimal
+constexpr char kSize = 's';        // st_size, in decimal
+constexpr char kHead = 'H';        // the file's first bytes
+constexpr char kExecError = 'R';   // errno of starting the program, in decimal
+constexpr char kError = 'E';       // errno, in decimal; ends the job
+constexpr char kDone = 'K';        // ends the job
 
 struct Job {
     Path path;
+    std::string directory;  // the working folder of a program started
     bool enter = false;     // change the process's current folder (shared with the worker)
     bool check = false;     // enter it in a worker's own copy of the current folder only
     bool readBack = false;  // report the folder entered as the system names it
@@ -61,18 +81,24 @@ struct Job {
     bool folders = false;
     bool volumeType = false;
     bool existsOnly = false;
+    bool currentOnly = false;  // only read back the current folder
+    bool inspect = false;      // what the open operation needs to know of a file
+    bool exec = false;         // start the file as a program
+    bool here = false;         // the file's folder is the current one: open it through that
 };
 
-// A job as the worker receives it: a byte of flags, the path, a NUL.
-enum : unsigned char {
-    kEnter = 1,
-    kCheck = 2,
-    kReadBack = 4,
-    kFiles = 8,
-    kFolders = 16,
-    kType = 32,
-    kExistsOnly = 64
-};
+// Job flags.
+constexpr std::uint32_t kEnter = 1;
+constexpr std::uint32_t kCheck = 2;
+constexpr std::uint32_t kReadBack = 4;
+constexpr std::uint32_t kFiles = 8;
+constexpr std::uint32_t kFolders = 16;
+constexpr std::uint32_t kType = 32;
+constexpr std::uint32_t kExistsOnly = 64;
+constexpr std::uint32_t kCurrentOnly = 128;
+constexpr std::uint32_t kInspect = 256;
+constexpr std::uint32_t kExec = 512;
+constexpr std::uint32_t kHere = 1024;
 
 // ---- The worker: a child process cloned from a threaded one, so nothing but system calls
 // (no allocation, no locks) runs in it. ----
@@ -80,16 +106,29 @@ enum : unsigned char {
 char outBuffer[1 << 16];
 alignas(dirent64) char direntBuffer[1 << 16];
 
+long nowMs() {
+    timespec t{};
+    syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &t);
+    return static_cast<long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 class Out {
   public:
     explicit Out(int fd) : fd_(fd) {}
+    void begin(std::uint32_t id) {
+        id_ = id;
+        used_ = kFrameHeader;
+        last_ = nowMs();
+    }
     void put(char type, const char* text, std::size_t n) {
-        if (used_ + n + 2 > sizeof outBuffer)
+        if (used_ + n + 3 > sizeof outBuffer)
             flush();
         outBuffer[used_++] = type;
+        const auto len = static_cast<std::uint16_t>(n);
+        std::memcpy(outBuffer + used_, &len, sizeof len);
+        used_ += sizeof len;
         std::memcpy(outBuffer + used_, text, n);
         used_ += n;
-        outBuffer[used_++] = '\0';
     }
     void put(char type, const char* text) { put(type, text, std::strlen(text)); }
     void putNumber(char type, unsigned long long v) {
@@ -101,7 +140,21 @@ class Out {
         } while (v);
         put(type, digits + n, sizeof digits - n);
     }
+    // Sends what is gathered once a while has passed since the last frame, so that a job that
+    // is slow but going on is seen to be alive.
+    void progress() {
+        if (nowMs() - last_ < kProgressMs)
+            return;
+        if (used_ == kFrameHeader)
+            put(kAlive, "", 0);
+        flush();
+    }
     void flush() {
+        if (used_ == kFrameHeader)
+            return;
+        const auto len = static_cast<std::uint32_t>(used_ - 4);
+        std::memcpy(outBuffer, &len, 4);
+        std::memcpy(outBuffer + 4, &id_, 4);
         std::size_t off = 0;
         while (off < used_) {
             const ssize_t w = write(fd_, outBuffer + off, used_ - off);
@@ -111,7 +164,8 @@ class Out {
                 _exit(1);  // nobody is listening any more
             off += static_cast<std::size_t>(w);
         }
-        used_ = 0;
+        used_ = kFrameHeader;
+        last_ = nowMs();
     }
     void finish(char type, unsigned long long value) {
         putNumber(type, value);
@@ -120,10 +174,12 @@ class Out {
 
   private:
     int fd_;
-    std::size_t used_ = 0;
+    std::uint32_t id_ = 0;
+    std::size_t used_ = kFrameHeader;
+    long last_ = 0;
 };
 
-void listInWorker(Out& out, int dirfd, unsigned char job) {
+void listInWorker(Out& out, int dirfd, std::uint32_t job) {
     while (true) {
         const long n = syscall(SYS_getdents64, dirfd, direntBuffer, sizeof direntBuffer);
         if (n <= 0)
@@ -140,19 +196,136 @@ void listInWorker(Out& out, int dirfd, unsigned char job) {
                 if (fstatat(dirfd, name, &st, 0) != 0)
                     continue;  // dangling, a loop, or gone
                 type = static_cast<unsigned char>(IFTODT(st.st_mode));
+                out.progress();
             }
             if (type == DT_REG && (job & kFiles))
                 out.put(kFile, name);
             else if (type == DT_DIR && (job & kFolders))
                 out.put(kFolder, name);
         }
+        out.progress();
     }
 }
 
-void work(Out& out, const char* path, unsigned char job) {
+// The last component of a path, and whether the folder before it is the current folder by its
+// identity: a folder renamed or replaced since it was entered is told apart from it.
+const char* nameInCurrentFolder(Out& out, char* path) {
+    char* slash = std::strrchr(path, '/');
+    if (!slash)
+        return path;
+    const char saved = slash[1];
+    slash[1] = '\0';  // the folder, keeping its trailing slash ("/" stays "/")
+    struct stat named {
+    }, current{};
+    const bool same = stat(path, &named) == 0 && stat(".", &current) == 0 &&
+                      named.st_dev == current.st_dev && named.st_ino == current.st_ino;
+    slash[1] = saved;
+    if (!same)
+        out.put(kMoved, "");
+    return slash + 1;
+}
+
+void inspectInWorker(Out& out, const char* target) {
+    struct stat st {};
+    if (stat(target, &st) != 0)
+        return out.putNumber(kStatError, static_cast<unsigned long long>(errno));
+    out.putNumber(kMode, st.st_mode);
+    out.putNumber(kSize, static_cast<unsigned long long>(st.st_size));
+    out.put(kExecutable, faccessat(AT_FDCWD, target, X_OK, 0) == 0 ? "1" : "0");
+    out.progress();
+    if (!S_ISREG(st.st_mode))
+        return;
+    const int fd = openat(AT_FDCWD, target, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return out.putNumber(kOpenError, static_cast<unsigned long long>(errno));
+    const ssize_t n = read(fd, direntBuffer, 4096);
+    if (n > 0)
+        out.put(kHead, direntBuffer, static_cast<std::size_t>(n));
+    close(fd);
+}
+
+// Starts a program through an intermediate child that ends at once, so the program is never
+// this process's child; a pipe closed on exec tells whether it started.
+void execInWorker(Out& out, const char* target, char* const argv[], const char* directory) {
+    int pipefd[2];
+    if (pipe2(pipefd, O_CLOEXEC) != 0)
+        return out.putNumber(kExecError, static_cast<unsigned long long>(errno));
+    const long middle = syscall(SYS_clone, 0ul, nullptr, nullptr, nullptr, nullptr);
+    if (middle == 0) {
+        const long program = syscall(SYS_clone, static_cast<unsigned long>(SIGCHLD), nullptr,
+                                     nullptr, nullptr, nullptr);
+        if (program == 0) {
+            int err = 0;
+            if (*directory && chdir(directory) != 0)
+                err = errno;
+            if (err == 0) {
+                sigset_t none;
+                sigemptyset(&none);
+                sigprocmask(SIG_SETMASK, &none, nullptr);
+                struct sigaction dfl {};
+                dfl.sa_handler = SIG_DFL;
+                sigaction(SIGPIPE, &dfl, nullptr);
+                // Only the standard descriptors go on to the program.
+                syscall(SYS_close_range, 3u, static_cast<unsigned>(pipefd[1] - 1), 0u);
+                syscall(SYS_close_range, static_cast<unsigned>(pipefd[1] + 1), ~0u, 0u);
+                execve(target, argv, environ);
+                err = errno;
+            }
+            while (write(pipefd[1], &err, sizeof err) < 0 && errno == EINTR) {
+            }
+            _exit(127);
+        }
+        if (program < 0) {
+            const int err = errno;
+            while (write(pipefd[1], &err, sizeof err) < 0 && errno == EINTR) {
+            }
+        }
+        _exit(0);
+    }
+    close(pipefd[1]);
+    if (middle < 0) {
+        const int err = errno;
+        close(pipefd[0]);
+        return out.putNumber(kExecError, static_cast<unsigned long long>(err));
+    }
+    while (waitpid(static_cast<pid_t>(middle), nullptr, __WALL) < 0 && errno == EINTR) {
+    }
+    int err = 0;
+    ssize_t n;
+    while ((n = read(pipefd[0], &err, sizeof err)) < 0 && errno == EINTR) {
+    }
+    close(pipefd[0]);
+    out.putNumber(kExecError,
+                  n == static_cast<ssize_t>(sizeof err) ? static_cast<unsigned>(err) : 0u);
+}
+
+void readBackInWorker(Out& out) {
+    const long n = syscall(SYS_getcwd, direntBuffer, sizeof direntBuffer);
+    if (n < 0)
+        return out.finish(kError, static_cast<unsigned long long>(errno));
+    // The kernel marks a folder that is not reachable from the root any more.
+    if (direntBuffer[0] != '/')
+        return out.finish(kError, ENOENT);
+    out.put(kPath, direntBuffer);
+}
+
+void work(Out& out, char* path, const char* directory, std::uint32_t job) {
     if (job & kExistsOnly) {
         struct stat st {};
         out.put(kExists, stat(path, &st) == 0 && S_ISDIR(st.st_mode) ? "1" : "0");
+        return out.finish(kDone, 0);
+    }
+    if (job & kCurrentOnly) {
+        readBackInWorker(out);
+        return out.finish(kDone, 0);
+    }
+    if (job & (kInspect | kExec)) {
+        const char* target = (job & kHere) ? nameInCurrentFolder(out, path) : path;
+        char* argv[] = {path, nullptr};
+        if (job & kInspect)
+            inspectInWorker(out, target);
+        else
+            execInWorker(out, target, argv, directory);
         return out.finish(kDone, 0);
     }
     int dirfd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -161,6 +334,7 @@ void work(Out& out, const char* path, unsigned char job) {
         dirfd = open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (dirfd < 0)
         return out.finish(kError, static_cast<unsigned long long>(errno));
+    out.progress();
     if (job & kType) {
         struct statfs fs {};
         if (fstatfs(dirfd, &fs) == 0)
@@ -168,6 +342,7 @@ void work(Out& out, const char* path, unsigned char job) {
         struct stat st {};
         if (fstat(dirfd, &st) == 0)
             out.putNumber(kDevice, static_cast<unsigned long long>(st.st_dev));
+        out.progress();
     }
     if (readable && (job & (kFiles | kFolders)))
         listInWorker(out, dirfd, job);
@@ -182,24 +357,29 @@ void work(Out& out, const char* path, unsigned char job) {
     }
     close(dirfd);
     if (job & kReadBack) {
-        if (!getcwd(direntBuffer, sizeof direntBuffer))
+        const long n = syscall(SYS_getcwd, direntBuffer, sizeof direntBuffer);
+        if (n < 0)
             return out.finish(kError, static_cast<unsigned long long>(errno));
         out.put(kPath, direntBuffer);
     }
     out.finish(kDone, 0);
 }
 
-char jobBuffer[PATH_MAX + 2];
+constexpr std::size_t kMaxJob = 2 * PATH_MAX + 16;
+char jobBuffer[kMaxJob + 4];
+char jobText[kMaxJob + 2];
 
 // Takes jobs until the program closes its end.
 [[noreturn]] void serve(int fd) {
     Out out(fd);
     std::size_t have = 0;
     while (true) {
-        const void* nul = have ? std::memchr(jobBuffer, '\0', have) : nullptr;
-        if (!nul) {
-            if (have == sizeof jobBuffer)
-                _exit(1);
+        std::uint32_t len = 0;
+        if (have >= 4)
+            std::memcpy(&len, jobBuffer, 4);
+        if (have >= 4 && (len < 8 || len > kMaxJob))
+            _exit(1);
+        if (have < 4 || have < 4 + len) {
             const ssize_t got = read(fd, jobBuffer + have, sizeof jobBuffer - have);
             if (got < 0 && errno == EINTR)
                 continue;
@@ -208,28 +388,48 @@ char jobBuffer[PATH_MAX + 2];
             have += static_cast<std::size_t>(got);
             continue;
         }
-        const std::size_t len = static_cast<std::size_t>(static_cast<const char*>(nul) - jobBuffer);
-        work(out, jobBuffer + 1, static_cast<unsigned char>(jobBuffer[0]));
-        std::memmove(jobBuffer, jobBuffer + len + 1, have - len - 1);
-        have -= len + 1;
+        std::uint32_t id = 0, flags = 0;
+        std::memcpy(&id, jobBuffer + 4, 4);
+        std::memcpy(&flags, jobBuffer + 8, 4);
+        const std::size_t textLen = len - 8;
+        std::memcpy(jobText, jobBuffer + 12, textLen);
+        jobText[textLen] = '\0';
+        jobText[textLen + 1] = '\0';
+        const std::size_t pathLen = std::strlen(jobText);
+        const char* directory = pathLen < textLen ? jobText + pathLen + 1 : jobText + pathLen;
+        std::memmove(jobBuffer, jobBuffer + 4 + len, have - 4 - len);
+        have -= 4 + len;
+        out.begin(id);
+        work(out, jobText, directory, flags);
     }
 }
 
 // ---- The waiting side. ----
 
-// Reads the worker's records as they come.
+// Reads the worker's frames as they come; frames of another job are passed over.
 struct Reply {
+    std::uint32_t id = 0;
     FolderRead* read = nullptr;
+    FileFacts* facts = nullptr;
     std::unique_ptr<SortWhileFilling> fileOrder, folderOrder;
     const ReadRequest* request = nullptr;
     bool allFiles = true;
     std::string partial;
     int error = 0;
+    int execError = 0;
     unsigned long long volumeType = 0;
     bool entered = false;
     bool done = false;
     bool exists = false;
     bool eof = false;
+    bool progressed = false;  // something came since this was last cleared
+    Path folderRead;          // the current folder read back
+
+    static unsigned long long number(std::string_view text) {
+        unsigned long long v = 0;
+        for (const char c : text) v = v * 10 + static_cast<unsigned long long>(c - '0');
+        return v;
+    }
 
     void record(char type, std::string_view text) {
         switch (type) {
@@ -245,15 +445,14 @@ struct Reply {
                     read->folders.add(text);
                 return;
             case kVolumeType:
-                volumeType = std::strtoull(std::string(text).c_str(), nullptr, 10);
+                volumeType = number(text);
                 if (read)
                     read->caseFlags = caseFlagsFor(volumeType, {});
                 return;
             case kDevice:
                 // The FAT family shares one type; only the mount table tells msdos from vfat.
                 if (read && volumeType == MSDOS_SUPER_MAGIC) {
-                    const auto dev =
-                        static_cast<dev_t>(std::strtoull(std::string(text).c_str(), nullptr, 10));
+                    const auto dev = static_cast<dev_t>(number(text));
                     read->caseFlags =
                         caseFlagsFor(volumeType, fsTypeOfDevice(major(dev), minor(dev)));
                 }
@@ -262,14 +461,46 @@ struct Reply {
                 entered = true;
                 return;
             case kPath:
+                folderRead = Path(text);
                 if (read)
-                    read->folder = Path(text);
+                    read->folder = folderRead;
                 return;
             case kExists:
                 exists = text == "1";
                 return;
+            case kMoved:
+                if (facts)
+                    facts->moved = true;
+                return;
+            case kExecutable:
+                if (facts)
+                    facts->executable = text == "1";
+                return;
+            case kStatError:
+                if (facts)
+                    facts->statError = static_cast<int>(number(text));
+                return;
+            case kOpenError:
+                if (facts)
+                    facts->openError = static_cast<int>(number(text));
+                return;
+            case kMode:
+                if (facts)
+                    facts->mode = static_cast<unsigned>(number(text));
+                return;
+            case kSize:
+                if (facts)
+                    facts->size = number(text);
+                return;
+            case kHead:
+                if (facts)
+                    facts->head.assign(text);
+                return;
+            case kExecError:
+                execError = static_cast<int>(number(text));
+                return;
             case kError:
-                error = static_cast<int>(std::strtol(std::string(text).c_str(), nullptr, 10));
+                error = static_cast<int>(number(text));
                 done = true;
                 return;
             case kDone:
@@ -279,32 +510,41 @@ struct Reply {
                 return;
         }
     }
+    void frame(const char* data, std::size_t n) {
+        std::uint32_t of = 0;
+        std::memcpy(&of, data, 4);
+        if (of != id)
+            return;  // a late answer to a job given up on
+        for (std::size_t off = 4; off + 3 <= n;) {
+            std::uint16_t len = 0;
+            std::memcpy(&len, data + off + 1, 2);
+            if (off + 3 + len > n)
+                return;
+            record(data[off], std::string_view(data + off + 3, len));
+            off += 3 + len;
+        }
+    }
+    // Takes the frames in `data`; what is left of an unfinished one waits for the next read.
     void feed(const char* data, std::size_t n) {
         if (!partial.empty()) {
-            const void* nul = std::memchr(data, '\0', n);
-            if (!nul) {
-                partial.append(data, n);
-                return;
-            }
-            const std::size_t len = static_cast<std::size_t>(static_cast<const char*>(nul) - data);
-            partial.append(data, len);
-            record(partial[0], std::string_view(partial).substr(1));
-            partial.clear();
-            data += len + 1;
-            n -= len + 1;
+            partial.append(data, n);
+            std::string whole;
+            whole.swap(partial);
+            return feedWhole(whole.data(), whole.size());
         }
-        while (n > 0) {
-            const void* nul = std::memchr(data, '\0', n);
-            if (!nul) {
-                partial.assign(data, n);
-                return;
-            }
-            const std::size_t len = static_cast<std::size_t>(static_cast<const char*>(nul) - data);
-            if (len > 0)
-                record(data[0], std::string_view(data + 1, len - 1));
-            data += len + 1;
-            n -= len + 1;
+        feedWhole(data, n);
+    }
+    void feedWhole(const char* data, std::size_t n) {
+        while (n >= 4) {
+            std::uint32_t len = 0;
+            std::memcpy(&len, data, 4);
+            if (n < 4 + static_cast<std::size_t>(len))
+                break;
+            frame(data + 4, len);
+            data += 4 + len;
+            n -= 4 + len;
         }
+        partial.assign(data, n);
     }
     // Reads what is there; true once the job is answered or the worker has gone.
     bool drain(int fd) {
@@ -312,6 +552,7 @@ struct Reply {
         while (true) {
             const ssize_t got = ::read(fd, buf, sizeof buf);
             if (got > 0) {
+                progressed = true;
                 feed(buf, static_cast<std::size_t>(got));
                 if (fileOrder) {
                     fileOrder->more();
@@ -330,6 +571,17 @@ struct Reply {
         }
     }
 };
+
+// The folder part of a file's path ("/" for a file of the root).
+Path folderOfFile(const Path& file) {
+    const std::size_t slash = file.rfind('/');
+    return slash == Path::npos ? Path() : slash == 0 ? Path("/") : file.substr(0, slash);
+}
+
+std::uint32_t nextJobId() {
+    static std::uint32_t id = 0;
+    return ++id;
+}
 
 // The folder the program last entered: where a worker that finished late puts the process back.
 Path& folderOnShow() {
@@ -357,6 +609,11 @@ std::vector<pid_t>& unreaped() {
     static std::vector<pid_t> v;
     return v;
 }
+
+// How many waits for a worker are running (one inside another's event loop counts too), and
+// whether the folder on show is to be entered again once none is.
+int waiting = 0;
+bool restorePending = false;
 
 void reap() {
     auto& pids = unreaped();
@@ -429,6 +686,15 @@ void restoreFolderOnShow() {
     }
 }
 
+// Enters the folder on show again when a late worker moved the process, unless a wait is
+// running: nothing is sent from inside a wait, and the folder on show may be about to change.
+void restoreIfMoved() {
+    if (!restorePending || waiting > 0)
+        return;
+    restorePending = false;
+    restoreFolderOnShow();
+}
+
 // In a child forked from the program, the workers are the parent's: they share the parent's
 // current folder and answer the parent. The child forgets them and starts its own.
 void forgetWorkersOfParent() {
@@ -437,6 +703,8 @@ void forgetWorkersOfParent() {
         return;
     owner = getpid();
     for (auto& [volume, s] : stuckWorkers()) {
+        if (s->notifier)
+            s->notifier->setEnabled(false);
         close(s->worker.fd);
         s->worker = Worker{};
     }
@@ -445,28 +713,38 @@ void forgetWorkersOfParent() {
     if (sharedWorker().fd >= 0)
         close(sharedWorker().fd);
     sharedWorker() = Worker{};
+    waiting = 0;
+    restorePending = false;
 }
 
 // Drops the workers that have finished; when one of them changed the process's current folder
 // after it had been given up, the folder on show is entered again.
 void collectFinished() {
-    bool moved = false;
     auto& stuck = stuckWorkers();
     for (auto it = stuck.begin(); it != stuck.end();) {
         Stuck& s = *it->second;
-        if (!s.reply.drain(s.worker.fd)) {
+        bool finished = true;
+        try {
+            finished = s.reply.drain(s.worker.fd);
+        } catch (const std::exception&) {
+            // Only a late answer's records are read here: none of them is needed.
+        }
+        if (!finished) {
+            if (s.notifier)
+                s.notifier->setEnabled(true);
             ++it;
             continue;
         }
-        moved = moved || s.reply.entered;
-        if (s.notifier)
+        restorePending = restorePending || s.reply.entered;
+        if (s.notifier) {
+            s.notifier->setEnabled(false);  // before its socket closes
             s.notifier->deleteLater();
+        }
         retire(s.worker);
         it = stuck.erase(it);
     }
     reap();
-    if (moved)
-        restoreFolderOnShow();
+    restoreIfMoved();
 }
 
 // The mount point that holds a path, by the mount table now: one stuck worker per volume.
@@ -474,7 +752,11 @@ std::string volumeOf(const Path& path) {
     Path absolute = path;
     if (absolute.empty() || absolute.front() != '/') {
         char buf[PATH_MAX];
-        absolute = joinPath(getcwd(buf, sizeof buf) ? buf : "/", path);
+        const Path& here = folderOnShow();
+        absolute = joinPath(!here.empty()             ? here
+                            : getcwd(buf, sizeof buf) ? Path(buf)
+                                                      : Path("/"),
+                            path);
     }
     std::string best = "/";
     for (const MountEntry& m : parseMountInfo(readMountTable())) {
@@ -534,18 +816,47 @@ class InputBlock : public QObject {
     std::set<const QWidget*> windows_;
 };
 
-enum class Outcome { Done, TimedOut, Abandoned };
+// Done: answered, or the worker has gone. TimedOut: nothing came for the whole deadline.
+// Abandoned: the program is ending. Failed: the answer could not be taken in (out of memory).
+enum class Outcome { Done, TimedOut, Abandoned, Failed };
 
-Outcome waitInLoop(int fd, Reply& reply) {
+struct Failure {
+    std::exception_ptr error;
+};
+
+// Drains once; an exception while taking the answer in becomes the job's failure.
+bool drainOrFail(int fd, Reply& reply, Failure& failure) {
+    try {
+        return reply.drain(fd);
+    } catch (...) {
+        failure.error = std::current_exception();
+        return true;
+    }
+}
+
+Outcome waitInLoop(int fd, Reply& reply, Failure& failure) {
+    if (drainOrFail(fd, reply, failure))
+        return failure.error ? Outcome::Failed : Outcome::Done;
     QEventLoop loop;
     QSocketNotifier notifier(fd, QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, &loop, [&] {
-        if (reply.drain(fd))
-            loop.exit(1);
-    });
     QTimer deadline;
     deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { loop.exit(2); });
+    QObject::connect(&notifier, &QSocketNotifier::activated, &loop, [&] {
+        if (drainOrFail(fd, reply, failure)) {
+            notifier.setEnabled(false);
+            loop.exit(failure.error ? 3 : 1);
+            return;
+        }
+        // The deadline is on progress: each answer gives the job the whole of it again.
+        if (reply.progressed)
+            deadline.start(kDeadlineMs);
+        reply.progressed = false;
+    });
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        notifier.setEnabled(false);
+        loop.exit(2);
+    });
+    reply.progressed = false;
     deadline.start(kDeadlineMs);
     bool busy = false;
     QTimer slow;
@@ -556,24 +867,36 @@ Outcome waitInLoop(int fd, Reply& reply) {
     });
     slow.start(kBusyAfterMs);
     InputBlock block;
-    const int rc = reply.drain(fd) ? 1 : loop.exec();
+    const int rc = loop.exec();
     if (busy)
         QGuiApplication::restoreOverrideCursor();
-    return rc == 1 ? Outcome::Done : rc == 2 ? Outcome::TimedOut : Outcome::Abandoned;
+    switch (rc) {
+        case 1:
+            return Outcome::Done;
+        case 2:
+            return Outcome::TimedOut;
+        case 3:
+            return Outcome::Failed;
+        default:
+            return Outcome::Abandoned;
+    }
 }
 
-Outcome waitPolling(int fd, Reply& reply) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
-    while (!reply.drain(fd)) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              end - std::chrono::steady_clock::now())
-                              .count();
+Outcome waitPolling(int fd, Reply& reply, Failure& failure) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
+    reply.progressed = false;
+    while (!drainOrFail(fd, reply, failure)) {
+        const auto now = std::chrono::steady_clock::now();
+        if (reply.progressed)
+            end = now + std::chrono::milliseconds(kDeadlineMs);
+        reply.progressed = false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
         if (left <= 0)
             return Outcome::TimedOut;
         pollfd p{fd, POLLIN, 0};
         poll(&p, 1, static_cast<int>(left));
     }
-    return Outcome::Done;
+    return failure.error ? Outcome::Failed : Outcome::Done;
 }
 
 bool sendJob(int fd, const std::string& request) {
@@ -594,28 +917,55 @@ bool sendJob(int fd, const std::string& request) {
     return true;
 }
 
+std::string frameOf(const Job& job, std::uint32_t id) {
+    const std::uint32_t flags =
+        (job.enter ? kEnter : 0) | (job.check ? kCheck : 0) | (job.readBack ? kReadBack : 0) |
+        (job.files ? kFiles : 0) | (job.folders ? kFolders : 0) | (job.volumeType ? kType : 0) |
+        (job.existsOnly ? kExistsOnly : 0) | (job.currentOnly ? kCurrentOnly : 0) |
+        (job.inspect ? kInspect : 0) | (job.exec ? kExec : 0) | (job.here ? kHere : 0);
+    std::string text = job.path;
+    if (job.exec) {
+        text += '\0';
+        text += job.directory;
+    }
+    const auto len = static_cast<std::uint32_t>(8 + text.size());
+    std::string frame(12, '\0');
+    std::memcpy(frame.data(), &len, 4);
+    std::memcpy(frame.data() + 4, &id, 4);
+    std::memcpy(frame.data() + 8, &flags, 4);
+    return frame + text;
+}
+
+// Counts a wait while it runs.
+struct Waiting {
+    Waiting() { ++waiting; }
+    ~Waiting() { --waiting; }
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+};
+
 void runJob(const Job& job, Reply& reply) {
-    if (job.path.find('\0') != Path::npos)
+    if (job.path.find('\0') != Path::npos || job.directory.find('\0') != Path::npos)
         raiseError(EINVAL);
-    if (job.path.size() > PATH_MAX)
+    if (job.path.size() > PATH_MAX || job.directory.size() > PATH_MAX)
         raiseError(ENAMETOOLONG);
     forgetWorkersOfParent();
     collectFinished();
-    const std::string volume = volumeOf(job.path);
-    if (stuckWorkers().count(volume))
+    // The volume is looked up in the mount table only while some worker is stuck, and when this
+    // one is given up: the normal path reads no table.
+    const auto volumeOfJob = [&] { return job.currentOnly ? std::string() : volumeOf(job.path); };
+    if (!stuckWorkers().empty() && stuckWorkers().count(volumeOfJob()))
         raiseError(ETIMEDOUT);
     holdDescriptorReserve();
 
-    std::string request(
-        1, static_cast<char>((job.enter ? kEnter : 0) | (job.check ? kCheck : 0) |
-                             (job.readBack ? kReadBack : 0) | (job.files ? kFiles : 0) |
-                             (job.folders ? kFolders : 0) | (job.volumeType ? kType : 0) |
-                             (job.existsOnly ? kExistsOnly : 0)));
-    request += job.path;
-    request += '\0';
-    // A check must not move the program: it gets a worker with a current folder of its own.
+    reply.id = nextJobId();
+    const std::string request = frameOf(job, reply.id);
+    // A check must not move the program: it gets a worker with a current folder of its own. A
+    // job asked for while another is waited for (from that wait's event loop) gets one of its
+    // own too: nothing is sent to a worker that is still at a job.
     Worker own;
-    Worker& worker = job.check ? own : sharedWorker();
+    const bool shared = !job.check && waiting == 0;
+    Worker& worker = shared ? sharedWorker() : own;
     if (worker.pid < 0)
         worker = startWorker(!job.check);
     if (!sendJob(worker.fd, request)) {
@@ -627,15 +977,21 @@ void runJob(const Job& job, Reply& reply) {
         }
     }
     const bool gui = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-    const Outcome outcome = gui ? waitInLoop(worker.fd, reply) : waitPolling(worker.fd, reply);
+    Failure failure;
+    Outcome outcome;
+    {
+        Waiting counted;
+        outcome =
+            gui ? waitInLoop(worker.fd, reply, failure) : waitPolling(worker.fd, reply, failure);
+    }
     if (outcome == Outcome::Done) {
-        if (!reply.done)  // the worker died
-            retire(worker);
-        if (job.check)
+        if (!reply.done || !shared)  // the worker died, or was this job's alone
             retire(worker);
         if (reply.error != 0 || !reply.done) {
-            if (reply.entered)
-                restoreFolderOnShow();  // entered, then failed to read it back: go back
+            if (reply.entered) {
+                restorePending = true;  // entered, then failed to read it back: go back
+                restoreIfMoved();
+            }
             raiseError(reply.error != 0 ? reply.error : EIO);
         }
         return;
@@ -643,14 +999,38 @@ void runJob(const Job& job, Reply& reply) {
     auto s = std::make_unique<Stuck>();
     s->worker = worker;
     worker = Worker{};  // the next job starts a new one
+    s->reply.id = reply.id;
     s->reply.entered = reply.entered;
     s->reply.partial = reply.partial;
+    if (outcome == Outcome::Failed) {
+        // The answer could not be taken in: the job is ended, and since the worker may have
+        // entered the folder meanwhile, the folder on show is entered again once it has gone.
+        kill(s->worker.pid, SIGKILL);
+        s->reply.entered = s->reply.entered || job.enter;
+        // It ends at once unless stuck in the kernel: its end of the socket closing says so.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (!s->reply.eof && std::chrono::steady_clock::now() < end) {
+            pollfd p{s->worker.fd, POLLIN, 0};
+            poll(&p, 1, 100);
+            try {
+                s->reply.drain(s->worker.fd);
+            } catch (const std::exception&) {
+            }
+        }
+    }
     if (gui) {
         s->notifier = new QSocketNotifier(s->worker.fd, QSocketNotifier::Read, qApp);
-        QObject::connect(s->notifier, &QSocketNotifier::activated, qApp,
-                         [] { QTimer::singleShot(0, qApp, [] { collectFinished(); }); });
+        QObject::connect(s->notifier, &QSocketNotifier::activated, qApp, [n = s->notifier] {
+            if (n)
+                n->setEnabled(false);  // read once collected; not again and again meanwhile
+            QTimer::singleShot(0, qApp, [] { collectFinished(); });
+        });
     }
-    stuckWorkers()[volume] = std::move(s);
+    stuckWorkers()[volumeOfJob()] = std::move(s);
+    if (outcome == Outcome::Failed) {
+        collectFinished();  // gone already, as a rule
+        std::rethrow_exception(failure.error);
+    }
     if (outcome == Outcome::Abandoned)
         throw EAbort();
     raiseError(ETIMEDOUT);
@@ -658,6 +1038,7 @@ void runJob(const Job& job, Reply& reply) {
 
 }  // namespace
 
+// The kernel names the current folder from what it holds in memory, without asking its volume.
 Path currentFolder() {
     std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
     if (!cwd)
@@ -682,13 +1063,47 @@ FolderRead readFolder(const Path& folder, const ReadRequest& request) {
     reply.fileOrder = std::make_unique<SortWhileFilling>(read.files);
     reply.folderOrder = std::make_unique<SortWhileFilling>(read.folders);
     runJob(job, reply);
-    reply.fileOrder->finish();
-    reply.folderOrder->finish();
-    if (request.enter) {
-        folderOnShow() = read.folder;
-        rememberDriveFolder(read.folder);
+    try {
+        reply.fileOrder->finish();
+        reply.folderOrder->finish();
+        if (request.enter) {
+            Path entered = read.folder;
+            rememberDriveFolder(entered);
+            folderOnShow().swap(entered);
+        }
+    } catch (...) {
+        // Read and entered, but not taken in: the process goes back to the folder on show.
+        if (request.enter) {
+            restorePending = true;
+            restoreIfMoved();
+        }
+        throw;
     }
+    restoreIfMoved();
     return read;
+}
+
+FileFacts inspectFile(const Path& file) {
+    Job job;
+    job.path = file;
+    job.inspect = true;
+    job.here = !folderOnShow().empty() && folderOfFile(file) == folderOnShow();
+    FileFacts facts;
+    Reply reply;
+    reply.facts = &facts;
+    runJob(job, reply);
+    return facts;
+}
+
+int startProgram(const Path& file, const Path& directory) {
+    Job job;
+    job.path = file;
+    job.directory = directory;
+    job.exec = true;
+    job.here = directory.empty() && !folderOnShow().empty() && folderOfFile(file) == folderOnShow();
+    Reply reply;
+    runJob(job, reply);
+    return reply.execError;
 }
 
 void setCurrentFolder(const Path& folder) {
@@ -764,18 +1179,25 @@ bool tryEnter(const Path& folder) {
 int settleStartFolder() {
     int why = 0;
     Path start;
-    char buf[PATH_MAX];
-    if (getcwd(buf, sizeof buf)) {
-        start = buf;
+    Job readBack;
+    readBack.currentOnly = true;
+    Reply back;
+    try {
+        runJob(readBack, back);
+        start = back.folderRead;
+    } catch (const EInOutError& e) {
+        why = e.ErrorCode;
+    }
+    if (!start.empty()) {
         try {
             setCurrentFolder(start);
             return 0;
         } catch (const EInOutError& e) {
             why = e.ErrorCode;
         }
-    } else {
-        why = errno;
+    } else if (why != ETIMEDOUT) {
         // A deleted folder still names where it was.
+        char buf[PATH_MAX];
         const ssize_t n = readlink("/proc/self/cwd", buf, sizeof buf - 1);
         if (n > 0) {
             start.assign(buf, static_cast<std::size_t>(n));
@@ -795,7 +1217,13 @@ int settleStartFolder() {
                 } catch (const EInOutError&) {
                     break;
                 }
-                if (getcwd(buf, sizeof buf) && tryEnter(buf))
+                Reply named;
+                try {
+                    runJob(readBack, named);
+                } catch (const EInOutError&) {
+                    continue;
+                }
+                if (tryEnter(named.folderRead))
                     return why;
             }
         }

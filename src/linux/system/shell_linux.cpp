@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
-#include <array>
 #include <cerrno>
 #include <clocale>
 #include <cstring>
@@ -16,6 +15,7 @@
 
 #include "descriptors.h"
 #include "errors.h"
+#include "folders.h"
 #include "messagebox.h"
 #include "shell.h"
 
@@ -68,36 +68,74 @@ QString messageOf(const GError* e) {
     return e ? QString::fromUtf8(e->message) : QString();
 }
 
+// GLib's own words (its translation in the C library's message locale), the file named as it is
+// drawn.
+QString glibText(const char* format, const Path& file, int err) {
+    const QByteArray name = displayName(file).toUtf8();
+    std::unique_ptr<gchar, decltype(&g_free)> text(
+        g_strdup_printf(g_dgettext("glib20", format), name.constData(), g_strerror(err)), &g_free);
+    return QString::fromUtf8(text.get());
+}
+
 int runProgram(QWidget* owner, const Path& file, const char* directory) {
-    std::array<char*, 2> argv{const_cast<char*>(file.c_str()), nullptr};
-    GError* raw = nullptr;
-    // Without a child pid to hand back, GLib starts the program through an intermediate child
-    // that it reaps itself, so the program never becomes our zombie.
-    const gboolean ok = g_spawn_async(directory && *directory ? directory : nullptr, argv.data(),
-                                      nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &raw);
-    GErrorPtr error(raw);
-    if (!ok) {
-        reportLater(owner, file, messageOf(error.get()));
+    const int err = startProgram(file, directory ? Path(directory) : Path());
+    if (err != 0) {
+        reportLater(owner, file,
+                    glibText("Failed to execute child process \u201c%s\u201d (%s)", file, err));
         return 2;
     }
     return 42;
 }
 
-int openDocument(QWidget* owner, const Path& file) {
-    GPtr<GFile> gfile(g_file_new_for_path(file.c_str()));
-    GError* raw = nullptr;
-    GPtr<GFileInfo> info(g_file_query_info(gfile.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
-                                           G_FILE_QUERY_INFO_NONE, nullptr, &raw));
-    GErrorPtr error(raw);
-    if (!info) {
-        reportLater(owner, file, messageOf(error.get()));
+bool isProgramByFacts(const FileFacts& f) {
+    if (!f.executable || f.statError != 0 || f.openError != 0 || !S_ISREG(f.mode))
+        return false;
+    const std::string& h = f.head;
+    if (h.size() >= 4 && h[0] == '\x7f' && h[1] == 'E' && h[2] == 'L' && h[3] == 'F')
+        return true;
+    return h.size() >= 2 && h[0] == '#' && h[1] == '!';
+}
+
+// The content type the way GIO tells it for a local file, from facts read in the worker: the
+// kind of file, then the name, then the first bytes when the name leaves it uncertain.
+std::unique_ptr<gchar, decltype(&g_free)> contentTypeOf(const Path& file, const FileFacts& f) {
+    const auto own = [](const char* t) {
+        return std::unique_ptr<gchar, decltype(&g_free)>(g_strdup(t), &g_free);
+    };
+    if (S_ISDIR(f.mode))
+        return own("inode/directory");
+    if (S_ISCHR(f.mode))
+        return own("inode/chardevice");
+    if (S_ISBLK(f.mode))
+        return own("inode/blockdevice");
+    if (S_ISFIFO(f.mode))
+        return own("inode/fifo");
+    if (S_ISSOCK(f.mode))
+        return own("inode/socket");
+    if (S_ISREG(f.mode) && f.size == 0)
+        return own("application/x-zerosize");
+    const std::string name = file.substr(file.rfind('/') + 1);
+    gboolean uncertain = FALSE;
+    std::unique_ptr<gchar, decltype(&g_free)> type(
+        g_content_type_guess(name.c_str(), nullptr, 0, &uncertain), &g_free);
+    if (uncertain && !f.head.empty())
+        type.reset(g_content_type_guess(
+            name.c_str(), reinterpret_cast<const guchar*>(f.head.data()), f.head.size(), nullptr));
+    return type;
+}
+
+int openDocument(QWidget* owner, const Path& file, const FileFacts& facts) {
+    if (facts.statError != 0) {  // as GIO says it cannot look the file up
+        reportLater(owner, file,
+                    glibText("Error when getting information for file \u201c%s\u201d: %s", file,
+                             facts.statError));
         return 2;
     }
-    const char* type = g_file_info_get_content_type(info.get());
-    GPtr<GAppInfo> app(type ? g_app_info_get_default_for_type(type, FALSE) : nullptr);
+    const auto type = contentTypeOf(file, facts);
+    GPtr<GAppInfo> app(type ? g_app_info_get_default_for_type(type.get(), FALSE) : nullptr);
     if (!app) {
         std::unique_ptr<gchar, decltype(&g_free)> description(
-            type ? g_content_type_get_description(type) : nullptr, &g_free);
+            type ? g_content_type_get_description(type.get()) : nullptr, &g_free);
         reportLater(owner, file,
                     shellText(QT_TRANSLATE_NOOP("sys::Shell",
                                                 "No application is set to open files of the "
@@ -106,11 +144,12 @@ int openDocument(QWidget* owner, const Path& file) {
                                          : shellText(QT_TRANSLATE_NOOP("sys::Shell", "unknown"))));
         return 31;  // no association
     }
+    GPtr<GFile> gfile(g_file_new_for_path(file.c_str()));
     GList files{gfile.get(), nullptr, nullptr};
     GPtr<GAppLaunchContext> context(g_app_launch_context_new());
-    raw = nullptr;
+    GError* raw = nullptr;
     const gboolean ok = g_app_info_launch(app.get(), &files, context.get(), &raw);
-    error.reset(raw);
+    GErrorPtr error(raw);
     if (!ok) {
         reportLater(owner, file, messageOf(error.get()));
         return 2;
@@ -121,21 +160,10 @@ int openDocument(QWidget* owner, const Path& file) {
 }  // namespace
 
 bool isProgram(const Path& file) {
-    if (access(file.c_str(), X_OK) != 0)
-        return false;
-    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0 && (errno == EMFILE || errno == ENFILE))
-        raiseError(errno);  // not known, so not guessed: a program is never opened as a document
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    std::array<char, 4> head{};
-    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    const ssize_t n = regular ? read(fd, head.data(), head.size()) : 0;
-    close(fd);
-    if (n >= 4 && head[0] == '\x7f' && head[1] == 'E' && head[2] == 'L' && head[3] == 'F')
-        return true;
-    return n >= 2 && head[0] == '#' && head[1] == '!';
+    const FileFacts facts = inspectFile(file);
+    if (facts.openError == EMFILE || facts.openError == ENFILE)
+        raiseError(facts.openError);  // not known, so not guessed
+    return isProgramByFacts(facts);
 }
 
 int ShellExecute(WindowHandle owner, const char* operation, const Path& file,
@@ -144,9 +172,21 @@ int ShellExecute(WindowHandle owner, const char* operation, const Path& file,
         return 0;
     // GLib aborts, and GIO reports the wrong reasons, when descriptors run out under it.
     requireDescriptors(kDescriptorsToOpen);
-    if (isProgram(file))
+    // Every look at the file is a job of a worker, under its deadline: a volume that does not
+    // answer raises the timeout error, and the window goes on drawing meanwhile.
+    const FileFacts facts = inspectFile(file);
+    if (facts.openError == EMFILE || facts.openError == ENFILE)
+        raiseError(facts.openError);  // a program is never opened as a document by a guess
+    if (facts.moved) {
+        reportLater(owner, file,
+                    shellText(QT_TRANSLATE_NOOP("sys::Shell",
+                                                "The folder on show is no longer at its path: "
+                                                "it was moved or replaced.")));
+        return 2;
+    }
+    if (isProgramByFacts(facts))
         return runProgram(owner, file, directory);
-    return openDocument(owner, file);
+    return openDocument(owner, file, facts);
 }
 
 }  // namespace sys

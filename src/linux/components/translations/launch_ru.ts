@@ -12,6 +12,10 @@
         <translation>Не назначено приложение для открытия файлов типа «%1».</translation>
     </message>
     <message>
+        <source>The folder on show is no longer at its path: it was moved or replaced.</source>
+        <translation>Показанной папки больше нет по её пути: её переместили или заменили.</translation>
+    </message>
+    <message>
         <source>unknown</source>
         <translation>неизвестный</translation>
     </message>
