@@ -3,7 +3,8 @@
 """Draws the program's icons. Run from the repository root to regenerate them.
 
 - The two 32x32, 16-colour icons as XPM text, built into the program: the window's flask and the
-  application's launcher (a folder with a start arrow).
+  application's launcher (a folder with a start arrow); and the flask at 16x16 on its own grid,
+  the title bar's size on Windows.
 - The launcher's desktop icon as PNG in the hicolor theme's sizes. Each size is drawn on its own
   pixel grid (edges and outlines on whole pixels, only the arrow's slanted sides smoothed), so
   that the small sizes stay sharp instead of being scaled down from a large picture.
@@ -26,7 +27,7 @@ def write(path, name, rows):
     used = sorted({ch for row in rows for ch in row})
     with open(path, 'w') as f:
         f.write('/* XPM */\nstatic const char *%s[] = {\n' % name)
-        f.write('"32 32 %d 1",\n' % len(used))
+        f.write('"%d %d %d 1",\n' % (len(rows[0]), len(rows), len(used)))
         for ch in used:
             f.write('"%s c %s",\n' % (ch, PALETTE[ch]))
         f.write(',\n'.join('"%s"' % ''.join(r) for r in rows))
@@ -49,6 +50,26 @@ def flask():
         g[1][x] = 'k'
     for y, x in [(17, 10), (18, 9), (19, 9), (20, 9), (18, 10), (21, 10), (17, 11), (16, 12)]:
         g[y][x] = 'c'                               # highlight on the liquid
+    return g
+
+def small_flask():
+    """The flask at 16x16: the same body, neck and highlight, each on whole pixels."""
+    g = [[' '] * 16 for _ in range(16)]
+    cx, cy, r = 7.5, 10.0, 5.3
+    for y in range(16):
+        for x in range(16):
+            d = math.hypot(x - cx, y - cy)
+            if d <= r - 1:
+                g[y][x] = 'b' if y >= 8 else 'w'
+            elif d <= r + 0.2:
+                g[y][x] = 'k'
+    for y in range(1, 6):
+        for x in range(6, 10):
+            g[y][x] = 'k' if x in (6, 9) else 'l' if x == 7 else 'g'
+    for x in range(5, 11):
+        g[0][x] = 'k'
+    for y, x in [(9, 4), (10, 4), (11, 4), (9, 5)]:
+        g[y][x] = 'c'
     return g
 
 def launcher():
@@ -180,6 +201,7 @@ def render(s, shapes, n=4):
     return rows
 
 write('src/app/icons/flask.xpm', 'flask_xpm', flask())
+write('src/app/icons/flask-16.xpm', 'flask_16_xpm', small_flask())
 write('src/app/icons/application.xpm', 'application_xpm', launcher())
 for size in SIZES:
     folder = 'packaging/icons/hicolor/%dx%d/apps' % (size, size)

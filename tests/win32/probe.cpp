@@ -5,6 +5,9 @@
 //   probe send <hwnd> <msg> <w> <l>  SendMessage, prints the result
 //   probe post <hwnd> <msg> <w> <l>  PostMessage
 //   probe hold                       keeps a hidden window until the wineserver ends
+//   probe icon <hicon>               an icon's size and pixels ("#RRGGBB", null: transparent)
+//   probe start <show> <dir> <exe>   starts a program with that show command in its start-up
+//                                    information, in that folder; prints its process id
 //   probe font <face> <height>       the face a font of that name and height gets on the
 //                                    screen, its cell height and the height of the text "0"
 #include <windows.h>
@@ -140,9 +143,13 @@ int dump() {
                  ",\"focus\":" + std::to_string(id(gui.hwndFocus)) +
                  ",\"active\":" + std::to_string(id(gui.hwndActive)) +
                  ",\"iconic\":" + (IsIconic(w) ? "true" : "false") +
-                 ",\"zoomed\":" + (IsZoomed(w) ? "true" : "false") + ",\"client\":[" +
-                 std::to_string(client.right) + "," + std::to_string(client.bottom) +
-                 "],\"children\":[";
+                 ",\"zoomed\":" + (IsZoomed(w) ? "true" : "false") +
+                 ",\"foreground\":" + (GetForegroundWindow() == w ? "true" : "false") +
+                 ",\"icon_big\":" + std::to_string(ask(w, WM_GETICON, ICON_BIG, 0)) +
+                 ",\"icon_small\":" + std::to_string(ask(w, WM_GETICON, ICON_SMALL, 0)) +
+                 ",\"class_icon\":" + std::to_string(GetClassLongPtrW(w, GCLP_HICON)) +
+                 ",\"client\":[" + std::to_string(client.right) + "," +
+                 std::to_string(client.bottom) + "],\"children\":[";
         std::vector<HWND> kids;
         EnumChildWindows(w, child, reinterpret_cast<LPARAM>(&kids));
         for (std::size_t i = 0; i < kids.size(); ++i)
@@ -158,6 +165,74 @@ int dump() {
 
 unsigned long long number(const wchar_t* s) {
     return std::wcstoull(s, nullptr, 0);
+}
+
+// The pixels of a bitmap as 32-bit rows, top-down.
+std::vector<DWORD> bits(HBITMAP bitmap, int width, int height) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<DWORD> out(static_cast<std::size_t>(width * height));
+    const HDC dc = GetDC(nullptr);
+    GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), out.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, dc);
+    return out;
+}
+
+int icon(HICON handle) {
+    ICONINFO info = {};
+    if (!GetIconInfo(handle, &info)) {
+        std::puts("null");
+        return 1;
+    }
+    BITMAP mask = {};
+    GetObjectW(info.hbmMask, sizeof mask, &mask);
+    const int width = mask.bmWidth, height = info.hbmColor ? mask.bmHeight : mask.bmHeight / 2;
+    const std::vector<DWORD> masks = bits(info.hbmMask, width, height);
+    const std::vector<DWORD> colours =
+        info.hbmColor ? bits(info.hbmColor, width, height) : std::vector<DWORD>(masks.size());
+    std::string out = "{\"width\":" + std::to_string(width) +
+                      ",\"height\":" + std::to_string(height) + ",\"pixels\":[";
+    for (int y = 0; y < height; ++y) {
+        out += y ? ",[" : "[";
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * width + x);
+            const DWORD c = colours[i];
+            // Transparent where the mask is set (and, for an image with alpha, where alpha is 0).
+            const bool clear = (masks[i] & 0xFFFFFF) != 0;
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "\"#%02lX%02lX%02lX\"", (c >> 16) & 0xFF,
+                          (c >> 8) & 0xFF, c & 0xFF);
+            out += (x ? "," : "") + std::string(clear ? "null" : buf);
+        }
+        out += "]";
+    }
+    out += "]}\n";
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return 0;
+}
+
+int start(int show, const wchar_t* folder, const wchar_t* exe) {
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(show);
+    PROCESS_INFORMATION process = {};
+    std::wstring command = L"\"" + std::wstring(exe) + L"\"";
+    if (!CreateProcessW(exe, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup,
+                        &process))
+        return 1;
+    std::printf("%lu\n", process.dwProcessId);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return 0;
 }
 
 // Made and measured the way a form makes and measures its font.
@@ -211,8 +286,13 @@ int wmain(int argc, wchar_t** argv) {
         }
         return 0;
     }
+    if (argc == 3 && std::wcscmp(argv[1], L"icon") == 0)
+        return icon(reinterpret_cast<HICON>(static_cast<UINT_PTR>(number(argv[2]))));
+    if (argc == 5 && std::wcscmp(argv[1], L"start") == 0)
+        return start(static_cast<int>(number(argv[2])), argv[3], argv[4]);
     std::fputs(
-        "usage: probe dump | send|post <hwnd> <msg> <wparam> <lparam> | font <face> <height>\n",
+        "usage: probe dump | send|post <hwnd> <msg> <wparam> <lparam> | font <face> "
+        "<height> | icon <hicon> | start <show> <dir> <exe>\n",
         stderr);
     return 2;
 }

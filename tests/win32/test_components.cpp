@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -152,6 +153,82 @@ TEST_F(Components, TheChainedControlsFollowTheFolder) {
     form->Drives->SetDrive(drive);
     EXPECT_EQ(sys::lowerText(form->Files->Directory()), sys::lowerText(path()));
     EXPECT_EQ(form->Drives->Drive(), drive);
+}
+
+// The height of "0" and the cell height of the form's font at a character height.
+std::pair<int, int> measureFont(int pixels) {
+    const HFONT font = CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                   DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                   DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(dc, font);
+    SIZE zero = {};
+    GetTextExtentPoint32W(dc, L"0", 1, &zero);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    return {static_cast<int>(zero.cy), static_cast<int>(metrics.tmHeight)};
+}
+
+int scaled(int value, int zero) {
+    return zero == 13 ? value : (value * zero + 6) / 13;
+}
+
+// Moved to a monitor of another resolution (WM_DPICHANGED), the form scales again by the same
+// rule, from the designed layout each time: font by dpi/96, then layout by the measured "0".
+TEST_F(Components, AnotherResolutionScalesTheFormAgain) {
+    TApplication application;
+    TTestForm* form = nullptr;
+    application.CreateForm(form);
+    ASSERT_NE(form, nullptr);
+    for (const unsigned dpi : {144u, 120u, 96u, 144u}) {
+        SCOPED_TRACE(dpi);
+        RECT suggested = {100, 80, 900, 700};
+        SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        const auto [zero, cell] = measureFont(static_cast<int>((11 * dpi + 48) / 96));
+        EXPECT_EQ(SendMessageW(form->Files->Handle(), LB_GETITEMHEIGHT, 0, 0), cell);
+        EXPECT_EQ(SendMessageW(form->Folders->Handle(), LB_GETITEMHEIGHT, 0, 0),
+                  std::max(cell, 16));
+        EXPECT_EQ(SendMessageW(form->Drives->Handle(), CB_GETITEMHEIGHT, 0, 0), std::max(cell, 11));
+        RECT client = {};
+        GetClientRect(form->Handle(), &client);
+        EXPECT_EQ(client.right, scaled(600, zero));
+        EXPECT_EQ(client.bottom, scaled(500, zero));
+        RECT files = {};
+        GetWindowRect(form->Files->Handle(), &files);
+        MapWindowPoints(nullptr, form->Handle(), reinterpret_cast<POINT*>(&files), 2);
+        EXPECT_EQ(files.left, scaled(224, zero));
+        EXPECT_EQ(files.bottom, scaled(169, zero));
+        RECT window = {};
+        GetWindowRect(form->Handle(), &window);
+        EXPECT_EQ(window.left, 100);
+        EXPECT_EQ(window.top, 80);
+    }
+}
+
+// A character beyond the basic plane comes as two WM_CHAR code units: the pair reaches the
+// prefix search as one character; a half alone selects nothing.
+TEST_F(Components, TypedSurrogatePairsAreOneCharacter) {
+    std::ofstream(root_ / L"\U0001F600 smile.txt") << "x";
+    std::ofstream(root_ / L"\U0001F601 grin.txt") << "x";
+    TApplication application;
+    TTestForm* form = nullptr;
+    application.CreateForm(form);
+    ASSERT_NE(form, nullptr);
+    const HWND files = form->Files->Handle();
+    const auto selected = [&] {
+        const LRESULT i = SendMessageW(files, LB_GETCURSEL, 0, 0);
+        return i < 0 ? std::string() : form->Files->Items()[static_cast<std::size_t>(i)];
+    };
+    SendMessageW(files, WM_CHAR, 0xDC00, 0);  // a low half alone
+    EXPECT_EQ(selected(), "");
+    SendMessageW(files, WM_CHAR, 0xD83D, 0);
+    EXPECT_EQ(selected(), "");  // half of a pair: nothing yet
+    SendMessageW(files, WM_CHAR, 0xDE01, 0);
+    EXPECT_EQ(selected(), "\xf0\x9f\x98\x81 grin.txt");
 }
 
 // Each glyph the controls draw is its shared picture, pixel for pixel, with the colour of the

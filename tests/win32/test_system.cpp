@@ -225,6 +225,36 @@ TEST(Text, CaseAndTheUtf16Boundary) {
     EXPECT_TRUE(sys::widen("").empty());
 }
 
+// Every UTF-16 name converts to the program's bytes and back unchanged, an unpaired surrogate
+// too (as its three-byte form), so that every listed NTFS name opens again; bytes that are not
+// UTF-8 become U+FFFD each. (Wine cannot make such a file: it keeps Unix names in UTF-8.)
+TEST(Text, EveryUtf16NameRoundTrips) {
+    const std::pair<std::wstring, std::string> cases[] = {
+        {L"plain.txt", "plain.txt"},
+        {L"\u042F.doc", "\xd0\xaf.doc"},
+        {L"\xD83D\xDE00", "\xf0\x9f\x98\x80"},  // a pair: one four-byte character
+        {L"a\xD800"
+         L"b",
+         "a\xed\xa0\x80"
+         "b"},                                          // a high half alone
+        {L"\xDC00", "\xed\xb0\x80"},                    // a low half alone
+        {L"x\xDBFF", "x\xed\xaf\xbf"},                  // a high half at the end
+        {L"\xDC00\xD800", "\xed\xb0\x80\xed\xa0\x80"},  // the halves the wrong way round
+    };
+    for (const auto& [wide, bytes] : cases) {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(sys::narrow(wide), bytes);
+        EXPECT_EQ(sys::widen(bytes), wide);
+    }
+    const std::pair<std::string, std::wstring> notUtf8[] = {
+        {"\xff", L"\xFFFD"},
+        {"a\xc0\x80", L"a\xFFFD\xFFFD"},                    // an overlong form
+        {"\xe2\x82", L"\xFFFD\xFFFD"},                      // cut short
+        {"\xf4\x90\x80\x80", L"\xFFFD\xFFFD\xFFFD\xFFFD"},  // beyond U+10FFFF
+    };
+    for (const auto& [bytes, wide] : notUtf8) EXPECT_EQ(sys::widen(bytes), wide);
+}
+
 TEST(Drives, TheDrivesOfThePrefixAndTheirTexts) {
     const std::vector<sys::Drive> drives = sys::readDrives();
     ASSERT_FALSE(drives.empty());

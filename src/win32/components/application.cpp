@@ -97,16 +97,19 @@ TApplication::TApplication() : TComponent(nullptr) {
     cls.lpszClassName = kOwnWindowClass;
     RegisterClassExW(&cls);
 
-    // Visible but without size: it carries the taskbar button and never shows itself.
+    // Visible but without size: it carries the taskbar button and never shows itself. It is shown
+    // without being activated; for a minimised start (7) only once it is minimised.
     const std::wstring title = sys::widen(
         core::applicationTitle(executablePath(), core::PathStyle::Windows, sys::textRules()));
     const int x = GetSystemMetrics(SM_CXSCREEN) / 2, y = GetSystemMetrics(SM_CYSCREEN) / 2;
-    handle_ = CreateWindowExW(
-        0, kOwnWindowClass, title.c_str(),
-        WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, x, y, 0,
-        0, nullptr, nullptr, instance, nullptr);
+    handle_ = CreateWindowExW(0, kOwnWindowClass, title.c_str(),
+                              WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                              x, y, 0, 0, nullptr, nullptr, instance, nullptr);
     if (!handle_)
         throw std::runtime_error("the application window cannot be created");
+    if (showCommand_ != SW_SHOWMINNOACTIVE)
+        SetWindowPos(handle_, nullptr, 0, 0, 0, 0,
+                     SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
     const HICON icon = cls.hIcon;
     SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
@@ -136,15 +139,16 @@ std::string TApplication::Title() const {
 void TApplication::Run() {
     if (!mainForm_)
         return;
+    // The form showed itself in the start-up state already (maximised for 3, not at all for 7).
     const HWND main = mainForm_->Handle();
-    if (showCommand_ == SW_SHOWMAXIMIZED)
+    if (showCommand_ == SW_SHOWMAXIMIZED && !IsZoomed(main))
         ShowWindow(main, SW_SHOWMAXIMIZED);
     else if (showCommand_ == SW_SHOWMINNOACTIVE)
         minimized_ = true;
     if (minimized_) {
         minimized_ = false;
-        Minimize();
-    } else {
+        Minimize(showCommand_ != SW_SHOWMINNOACTIVE);
+    } else if (!IsWindowVisible(main)) {
         ShowWindow(main, IsZoomed(main) ? SW_SHOWMAXIMIZED : SW_SHOW);
     }
     while (!terminated_) {
@@ -171,12 +175,14 @@ void TApplication::Terminate() {
     PostQuitMessage(0);
 }
 
-void TApplication::Minimize() {
+void TApplication::Minimize(bool activateNext) {
     if (minimized_ || !mainForm_)
         return;
     minimized_ = true;
-    ShowWindow(mainForm_->Handle(), SW_HIDE);
-    ShowWindow(handle_, SW_MINIMIZE);
+    if (IsWindowVisible(mainForm_->Handle()))
+        ShowWindow(mainForm_->Handle(), SW_HIDE);
+    // Started minimised (7), nothing is activated: the window that was in front stays there.
+    ShowWindow(handle_, activateNext ? SW_MINIMIZE : SW_SHOWMINNOACTIVE);
 }
 
 void TApplication::Restore() {

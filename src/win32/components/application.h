@@ -78,8 +78,9 @@ class TApplication : public TComponent {
     void Terminate();
     bool Terminated() const { return terminated_; }
 
-    // Hides the main form; only the taskbar button stays. Restore undoes it.
-    void Minimize();
+    // Hides the main form; only the taskbar button stays. Restore undoes it. The next window
+    // is activated unless the start-up asked for a minimised start without activation.
+    void Minimize(bool activateNext = true);
     void Restore();
 
     // Shows an escaped exception once in the error box; the program then goes on.

@@ -73,6 +73,22 @@ void TControl::DrawGlyphRow(const void* data, const std::string* text, int glyph
         DrawFocusRect(dc, &draw->rcItem);
 }
 
+std::optional<char32_t> TControl::TypedCharacter(unsigned long long codeUnit) {
+    const auto unit = static_cast<char32_t>(codeUnit & 0xFFFF);
+    const char16_t high = pendingHigh_;
+    pendingHigh_ = 0;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        pendingHigh_ = static_cast<char16_t>(unit);
+        return std::nullopt;
+    }
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        if (!high)
+            return std::nullopt;
+        return 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (unit - 0xDC00);
+    }
+    return unit;
+}
+
 void TControl::SetBounds(int left, int top, int width, int height) {
     left_ = left;
     top_ = top;

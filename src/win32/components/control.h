@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "application.h"
@@ -37,6 +38,10 @@ class TControl : public TComponent {
     // Creates the window as a child of the form with the given identifier, then fills it.
     virtual void CreateWnd(int id) = 0;
 
+    // The form's font was replaced after the window was made (a move to a monitor of another
+    // DPI): the control takes it and sets its row heights again.
+    virtual void FontChanged() {}
+
     // Whether the arrow keys move the focus on from this control (they do from a button).
     virtual bool ArrowsMoveFocus() const { return false; }
 
@@ -59,6 +64,9 @@ class TControl : public TComponent {
     static void DrawGlyphRow(const void* data, const std::string* text, int glyphX, int glyphHeight,
                              int textLeft,
                              const std::function<void(void* dc, int x, int y)>& glyph);
+    // The character of a WM_CHAR code unit: a high surrogate is kept until its low half comes,
+    // which completes the pair; a half without its partner gives nothing.
+    std::optional<char32_t> TypedCharacter(unsigned long long codeUnit);
     // Creates the system control's window and routes its messages through Message.
     void CreateControl(const wchar_t* className, unsigned long style, unsigned long exStyle, int id,
                        const std::wstring& text = {});
@@ -68,4 +76,5 @@ class TControl : public TComponent {
   private:
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     void* systemProc_ = nullptr;
+    char16_t pendingHigh_ = 0;
 };

@@ -101,9 +101,16 @@ void TDirectoryListBox::CreateWnd(int id) {
     rebuild();
 }
 
+int TDirectoryListBox::rowHeight() const {
+    return std::max(FontCellHeight(), glyphs::kFolderHeight + 1);
+}
+
 void TDirectoryListBox::MeasureItem(void* data) {
-    auto* measure = static_cast<MEASUREITEMSTRUCT*>(data);
-    measure->itemHeight = static_cast<UINT>(std::max(FontCellHeight(), glyphs::kFolderHeight + 1));
+    static_cast<MEASUREITEMSTRUCT*>(data)->itemHeight = static_cast<UINT>(rowHeight());
+}
+
+void TDirectoryListBox::FontChanged() {
+    SendMessageW(handle_, LB_SETITEMHEIGHT, 0, rowHeight());
 }
 
 void TDirectoryListBox::rebuild() {
@@ -185,8 +192,12 @@ bool TDirectoryListBox::Message(unsigned message, unsigned long long wParam, lon
         return true;
     }
     if (message == WM_CHAR) {
-        const core::SearchResult found = search_.typeInList(
-            static_cast<char32_t>(wParam), GetMessageTime(), core::SearchEntries::of(texts_));
+        const std::optional<char32_t> typed = TypedCharacter(wParam);
+        result = 0;
+        if (!typed)
+            return true;  // half of a pair
+        const core::SearchResult found =
+            search_.typeInList(*typed, GetMessageTime(), core::SearchEntries::of(texts_));
         if (found.select)
             SendMessageW(handle_, LB_SETCURSEL, *found.select, 0);
         result = 0;

@@ -41,9 +41,20 @@ void TDriveComboBox::CreateWnd(int id) {
     SetDrive(start);
 }
 
+int TDriveComboBox::rowHeight() const {
+    return std::max(FontCellHeight(), glyphs::kDriveHeight);
+}
+
 void TDriveComboBox::MeasureItem(void* data) {
-    auto* measure = static_cast<MEASUREITEMSTRUCT*>(data);
-    measure->itemHeight = static_cast<UINT>(std::max(FontCellHeight(), glyphs::kDriveHeight));
+    static_cast<MEASUREITEMSTRUCT*>(data)->itemHeight = static_cast<UINT>(rowHeight());
+}
+
+void TDriveComboBox::FontChanged() {
+    // The selection field and the rows; the window keeps room for eight rows when dropped.
+    const int height = rowHeight();
+    SendMessageW(handle_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height);
+    SendMessageW(handle_, CB_SETITEMHEIGHT, 0, height);
+    SetBounds(Left(), Top(), Width(), Height() + 8 * height);
 }
 
 void TDriveComboBox::SetDrive(std::optional<char> letter) {
@@ -96,8 +107,13 @@ bool TDriveComboBox::Message(unsigned message, unsigned long long wParam, long l
                              long long& result) {
     if (message != WM_CHAR)
         return false;
-    const core::SearchResult found = search_.typeInDropDown(
-        static_cast<char32_t>(wParam), GetMessageTime(), core::SearchEntries::of(texts_));
+    const std::optional<char32_t> typed = TypedCharacter(wParam);
+    if (!typed) {
+        result = 0;
+        return true;  // half of a pair
+    }
+    const core::SearchResult found =
+        search_.typeInDropDown(*typed, GetMessageTime(), core::SearchEntries::of(texts_));
     if (!found.consumed)
         return false;  // the system drop-down's own keyboard selection, a pick again
     result = 0;

@@ -30,10 +30,12 @@ class TDriveComboBox : public TControl {
     void Notified(unsigned code) override;
     void DrawItem(const void* data) override;
     void MeasureItem(void* data) override;
+    void FontChanged() override;
     bool Message(unsigned message, unsigned long long wParam, long long lParam,
                  long long& result) override;
 
   private:
+    int rowHeight() const;
     void pick();
 
     std::optional<char> drive_;

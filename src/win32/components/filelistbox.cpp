@@ -36,9 +36,13 @@ void TFileListBox::SetEvent(const std::string& event, TNotifyEvent handler) {
 
 void TFileListBox::CreateWnd(int id) {
     CreateControl(L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL, WS_EX_CLIENTEDGE, id);
+    FontChanged();
+    Update();
+}
+
+void TFileListBox::FontChanged() {
     // Rows follow the font: its cell height (the stored ItemHeight is that at the designed font).
     SendMessageW(handle_, LB_SETITEMHEIGHT, 0, FontCellHeight());
-    Update();
 }
 
 void TFileListBox::SetDirectory(const sys::Path& folder) {
@@ -90,8 +94,13 @@ bool TFileListBox::Message(unsigned message, unsigned long long wParam, long lon
                            long long& result) {
     if (message != WM_CHAR)
         return false;
-    const core::SearchResult found = search_.typeInList(
-        static_cast<char32_t>(wParam), GetMessageTime(), core::SearchEntries::of(names_));
+    const std::optional<char32_t> typed = TypedCharacter(wParam);
+    if (!typed) {
+        result = 0;
+        return true;  // half of a pair
+    }
+    const core::SearchResult found =
+        search_.typeInList(*typed, GetMessageTime(), core::SearchEntries::of(names_));
     if (found.select)
         SendMessageW(handle_, LB_SETCURSEL, *found.select, 0);
     result = 0;

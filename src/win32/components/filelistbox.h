@@ -30,6 +30,7 @@ class TFileListBox : public TControl {
     void SetEvent(const std::string& event, TNotifyEvent handler) override;
     void CreateWnd(int id) override;
     void Notified(unsigned code) override;
+    void FontChanged() override;
     bool Message(unsigned message, unsigned long long wParam, long long lParam,
                  long long& result) override;
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "form.h"
 
+#include <cctype>
 #include <stdexcept>
 
 #include "core/scaling.h"
@@ -40,7 +41,8 @@ COLORREF colorOf(const std::string* stored, COLORREF fallback) {
 TForm::TForm(TComponent* Owner) : TComponent(Owner) {}
 
 TForm::~TForm() {
-    // The controls' windows go before the form's own.
+    // The controls' windows go before the form's own, and the window before its font, brush
+    // and icons.
     while (!Components().empty()) {
         const std::unique_ptr<TComponent> last(Components().back());
     }
@@ -48,10 +50,14 @@ TForm::~TForm() {
         SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
         DestroyWindow(handle_);
     }
-    if (font_)
-        DeleteObject(static_cast<HFONT>(font_));
-    if (brush_)
-        DeleteObject(static_cast<HBRUSH>(brush_));
+}
+
+void TForm::ReleaseGdiObject::operator()(void* object) const {
+    DeleteObject(static_cast<HGDIOBJ>(object));
+}
+
+void TForm::ReleaseIcon::operator()(void* icon) const {
+    DestroyIcon(static_cast<HICON>(icon));
 }
 
 void TForm::bindEvents() {
@@ -80,6 +86,74 @@ void TForm::bindEvents() {
     for (TComponent* c : Components()) bindOf(*c);
 }
 
+std::pair<int, int> TForm::applyScaling(unsigned dpi) {
+    // Font: a negative height is the character height in pixels at 96 pixels per inch.
+    const int fontHeight =
+        -core::fontPixelsFor(-IntProperty("FontHeight", -11), static_cast<double>(dpi));
+    const std::string* fontName = Property("FontName");
+    std::unique_ptr<void, ReleaseGdiObject> font(CreateFontW(
+        fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+        sys::widen(fontName ? *fontName : "MS Sans Serif").c_str()));
+    const HDC screen = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(screen, static_cast<HFONT>(font.get()));
+    SIZE zero = {};
+    GetTextExtentPoint32W(screen, L"0", 1, &zero);
+    SelectObject(screen, previous);
+    ReleaseDC(nullptr, screen);
+
+    // The controls take the new font before the old one goes.
+    std::swap(font_, font);
+    for (TControl* c : tabOrder_)
+        if (c->Handle())
+            SendMessageW(c->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+
+    // Scale the layout when the text height differs from the designed one.
+    int clientWidth = IntProperty("ClientWidth", 600),
+        clientHeight = IntProperty("ClientHeight", 500);
+    const int designed = IntProperty("TextHeight", 13), measured = zero.cy;
+    const bool scaled = measured > 0 && core::needsScaling(measured, designed);
+    if (scaled) {
+        clientWidth = core::scaleValue(clientWidth, measured, designed);
+        clientHeight = core::scaleValue(clientHeight, measured, designed);
+    }
+    for (const Placement& p : designed_) {
+        core::Rect r = {p.left, p.top, p.width, p.height};
+        if (scaled)
+            r = core::scaleRect(r, measured, designed);
+        p.control->SetBounds(r.left, r.top, r.width, r.height);
+    }
+    for (TControl* c : tabOrder_)
+        if (c->Handle())
+            c->FontChanged();
+    return {clientWidth, clientHeight};
+}
+
+void TForm::loadIcons(unsigned dpi) {
+    // The definition names a picture of the program's (":/icons/flask.xpm"); on Windows it is
+    // the icon resource of the same name, in capitals (FLASK).
+    const std::string* icon = Property("Icon");
+    if (!icon)
+        return;
+    std::string name = icon->substr(icon->find_last_of("/\\:") + 1);
+    name = name.substr(0, name.find('.'));
+    for (char& ch : name)
+        ch = ch == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const std::wstring resource = sys::widen(name);
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    auto load = [&](int metric) {
+        const int size = GetSystemMetricsForDpi(metric, dpi);
+        return static_cast<HICON>(
+            LoadImageW(instance, resource.c_str(), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+    };
+    std::unique_ptr<void, ReleaseIcon> big(load(SM_CXICON)), small(load(SM_CXSMICON));
+    SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
+    SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+    // The window has the new icons: the old ones can go.
+    bigIcon_ = std::move(big);
+    smallIcon_ = std::move(small);
+}
+
 void TForm::Loaded() {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     const std::string* className = Property("ClassName");
@@ -91,35 +165,6 @@ void TForm::Loaded() {
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = cls.c_str();
     RegisterClassExW(&wc);
-
-    // Font: a negative height is the character height in pixels at 96 pixels per inch.
-    const HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    const int fontHeight = -core::fontPixelsFor(-IntProperty("FontHeight", -11), dpi);
-    const std::string* fontName = Property("FontName");
-    font_ = CreateFontW(fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                        DEFAULT_PITCH | FF_DONTCARE,
-                        sys::widen(fontName ? *fontName : "MS Sans Serif").c_str());
-    const HGDIOBJ previous = SelectObject(screen, static_cast<HFONT>(font_));
-    SIZE zero = {};
-    GetTextExtentPoint32W(screen, L"0", 1, &zero);
-    SelectObject(screen, previous);
-    ReleaseDC(nullptr, screen);
-
-    // Scale the layout when the text height differs from the designed one.
-    int clientWidth = IntProperty("ClientWidth", 600),
-        clientHeight = IntProperty("ClientHeight", 500);
-    const int designed = IntProperty("TextHeight", 13), measured = zero.cy;
-    if (measured > 0 && core::needsScaling(measured, designed)) {
-        clientWidth = core::scaleValue(clientWidth, measured, designed);
-        clientHeight = core::scaleValue(clientHeight, measured, designed);
-        for (TControl* c : tabOrder_) {
-            const core::Rect r =
-                core::scaleRect({c->Left(), c->Top(), c->Width(), c->Height()}, measured, designed);
-            c->SetBounds(r.left, r.top, r.width, r.height);
-        }
-    }
 
     // bsSingle: a fixed frame; the border icons give the system menu and the minimise button.
     const std::string* icons = Property("BorderIcons");
@@ -133,38 +178,64 @@ void TForm::Loaded() {
     const std::string* border = Property("BorderStyle");
     if (!border || *border != "bsSingle")
         style |= WS_THICKFRAME;
-    RECT outer = {0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&outer, style, FALSE, 0);
+    style_ = style;
 
-    brush_ = CreateSolidBrush(colorOf(Property("Color"), GetSysColor(COLOR_BTNFACE)));
+    // The window is made first, hidden, so that the resolution of the monitor it is on is known;
+    // the font, the layout and the frame follow from that resolution.
+    brush_.reset(CreateSolidBrush(colorOf(Property("Color"), GetSysColor(COLOR_BTNFACE))));
     const std::string* caption = Property("Caption");
     const HWND window =
         CreateWindowExW(0, cls.c_str(), sys::widen(caption ? *caption : "").c_str(), style,
                         IntProperty("Left", CW_USEDEFAULT), IntProperty("Top", CW_USEDEFAULT),
-                        outer.right - outer.left, outer.bottom - outer.top,
+                        IntProperty("ClientWidth", 600), IntProperty("ClientHeight", 500),
                         Application ? Application->Handle() : nullptr, nullptr, instance, this);
     if (!window)
         throw std::runtime_error(Name() + ": the window cannot be created");
     handle_ = window;
-    if (const std::string* icon = Property("Icon")) {
-        const std::wstring name = sys::widen(*icon);
-        const auto big = LoadImageW(instance, name.c_str(), IMAGE_ICON, 32, 32, 0);
-        const auto small = LoadImageW(instance, name.c_str(), IMAGE_ICON, 16, 16, 0);
-        SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-        SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-    }
+    const unsigned dpi = GetDpiForWindow(window);
+    for (TControl* c : tabOrder_)
+        designed_.push_back({c, c->Left(), c->Top(), c->Width(), c->Height()});
+    const auto [clientWidth, clientHeight] = applyScaling(dpi);
+    RECT outer = {0, 0, clientWidth, clientHeight};
+    AdjustWindowRectExForDpi(&outer, style, FALSE, 0, dpi);
+    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    loadIcons(dpi);
 
     for (TControl* c : tabOrder_) c->Loaded();
     bindEvents();
     int id = kFirstControlId;
     for (TControl* c : tabOrder_) c->CreateWnd(id++);
 
+    // Shown once, in the state the start-up asks of the main window: maximised for 3; for 7 it
+    // stays hidden, and the application starts minimised without activating anything.
     const std::string* visible = Property("Visible");
     if (visible && *visible == "true") {
-        ShowWindow(window, SW_SHOWNORMAL);
+        const int start = Application && !Application->MainForm()
+                              ? Application->StartupShowCommand()
+                              : SW_SHOWNORMAL;
+        if (start == SW_SHOWMINNOACTIVE)
+            return;
+        ShowWindow(window, start == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
         SetForegroundWindow(window);
         RestoreFocus();
     }
+}
+
+void TForm::Rescale(unsigned dpi, const void* suggested) {
+    const auto [clientWidth, clientHeight] = applyScaling(dpi);
+    // The frame is the one the window has now (the system's, at the window's resolution).
+    RECT outer = {0, 0, clientWidth, clientHeight};
+    AdjustWindowRectExForDpi(&outer, style_, FALSE, 0, GetDpiForWindow(handle_));
+    RECT place = {};
+    if (suggested)
+        place = *static_cast<const RECT*>(suggested);
+    else
+        GetWindowRect(handle_, &place);
+    SetWindowPos(handle_, nullptr, place.left, place.top, outer.right - outer.left,
+                 outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    loadIcons(dpi);
+    InvalidateRect(handle_, nullptr, TRUE);
 }
 
 TControl* TForm::controlOf(sys::WindowHandle window) const {
@@ -251,9 +322,14 @@ long long TForm::WindowMessage(unsigned message, unsigned long long wParam, long
         case WM_ERASEBKGND: {
             RECT r;
             GetClientRect(handle_, &r);
-            FillRect(reinterpret_cast<HDC>(w), &r, static_cast<HBRUSH>(brush_));
+            FillRect(reinterpret_cast<HDC>(w), &r, static_cast<HBRUSH>(brush_.get()));
             return 1;
         }
+        case WM_DPICHANGED:
+            // Moved to a monitor of another resolution: the same scaling again, at its
+            // resolution, in the place the system suggests.
+            Rescale(HIWORD(w), reinterpret_cast<const RECT*>(l));
+            return 0;
         case WM_ACTIVATE:
             if (LOWORD(w) == WA_INACTIVE) {
                 if (const HWND focus = GetFocus(); focus && controlOf(focus))

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,12 +41,15 @@ class TForm : public TComponent {
     void Close();
 
     // The font of the window and its controls (an HFONT).
-    void* Font() const { return font_; }
+    void* Font() const { return font_.get(); }
     // The window procedure's handling (called by the one window procedure of forms).
     long long WindowMessage(unsigned message, unsigned long long wParam, long long lParam);
     // Key handling of the form before a message reaches a control: Tab and Shift+Tab, and on
     // the button the arrow keys and Enter. Returns true when the key was taken.
     bool DialogKey(unsigned message, unsigned long long wParam, sys::WindowHandle target);
+    // The font, the layout, the frame and the icons again for another resolution (pixels per
+    // inch), as WM_DPICHANGED asks; `suggested` is its RECT, or null to stay in place.
+    void Rescale(unsigned dpi, const void* suggested);
     // Focus back on the control that had it last.
     void RestoreFocus();
 
@@ -58,13 +62,33 @@ class TForm : public TComponent {
     void Loaded();
 
   private:
+    // Releases a GDI object (an HFONT, an HBRUSH) or an icon that the form loaded.
+    struct ReleaseGdiObject {
+        void operator()(void* object) const;
+    };
+    struct ReleaseIcon {
+        void operator()(void* icon) const;
+    };
+    struct Placement {
+        TControl* control;
+        int left, top, width, height;
+    };
+
+    // The font and the layout at a resolution: the font's height scaled by dpi/96, then the
+    // client area and the controls by the measured height of "0" over the designed one, from
+    // the designed places every time. Returns the client size.
+    std::pair<int, int> applyScaling(unsigned dpi);
+    void loadIcons(unsigned dpi);
     TControl* controlOf(sys::WindowHandle window) const;
     void moveFocus(TControl* from, bool forward);
     void bindEvents();
 
     sys::WindowHandle handle_ = nullptr;
-    void* font_ = nullptr;
-    void* brush_ = nullptr;
+    std::unique_ptr<void, ReleaseGdiObject> font_;
+    std::unique_ptr<void, ReleaseGdiObject> brush_;
+    std::unique_ptr<void, ReleaseIcon> bigIcon_, smallIcon_;
+    std::vector<Placement> designed_;
+    unsigned long style_ = 0;
     std::vector<TControl*> tabOrder_;
     sys::WindowHandle lastFocus_ = nullptr;
     std::map<std::string, TNotifyEvent> notifyHandlers_;

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "core/filerules.h"
 #include "errors.h"
 #include "text.h"
@@ -42,19 +44,27 @@ bool folderExists(const Path& folder) {
 
 namespace {
 
+// Ends a search, also when taking an entry throws.
+struct FindCloser {
+    void operator()(HANDLE find) const {
+        if (find != INVALID_HANDLE_VALUE)
+            FindClose(find);
+    }
+};
+
 // Calls `take` for every entry of `folder` that matches `pattern`.
 template <class F>
 void enumerate(const Path& folder, std::string_view pattern, F&& take) {
     const std::wstring query = widen(joinPath(folder, pattern));
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileExW(query.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
-                                   nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (find == INVALID_HANDLE_VALUE)
+    const std::unique_ptr<void, FindCloser> find(
+        FindFirstFileExW(query.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                         FIND_FIRST_EX_LARGE_FETCH));
+    if (find.get() == INVALID_HANDLE_VALUE)
         return;
     do {
         take(data);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
+    } while (FindNextFileW(find.get(), &data));
 }
 
 constexpr DWORD kVolumeLabel = 0x8;  // FILE_ATTRIBUTE_VOLUME (not in the SDK headers)

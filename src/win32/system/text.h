@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // UTF-8 <-> UTF-16 at the boundary of the Windows interfaces. Texts and paths are UTF-8
-// std::string everywhere else.
+// std::string everywhere else; a UTF-16 code unit without its partner, which a file name may
+// hold, is kept as WTF-8 (its three-byte form), so that narrow and widen undo each other.
 #pragma once
 
 #include <string>
