@@ -21,11 +21,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/launch/launch)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
-# The libraries the binary links, computed from it by dpkg-shlibdeps; besides them what the
-# program loads at run time: the Wayland platform plugin (the X11 one comes with libqt6gui6)
-# and Qt's own Russian translations.
+# The libraries the binary links, computed from it by dpkg-shlibdeps. What the program loads at
+# run time only where it is there is recommended, not required: the Wayland platform plugin (on
+# X11, and under XWayland, the X11 one that comes with libqt6gui6 serves) and Qt's own
+# translations (without them Qt's buttons, and so the program's boxes, are in English).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 # The binary is stripped, its debug symbols go to a launch-dbgsym package beside it.
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/dbgsym.cmake)

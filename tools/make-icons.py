@@ -5,7 +5,8 @@
 - The two 32x32, 16-colour icons as XPM text, built into the program: the window's flask and the
   application's launcher (a folder with a start arrow); and the flask at 16x16 on its own grid,
   the title bar's size on Windows.
-- The launcher's desktop icon as PNG in the hicolor theme's sizes. Each size is drawn on its own
+- The launcher's desktop icon as PNG in the hicolor theme's sizes, and as SVG (scalable), drawn
+  from the geometry of the largest size. Each size is drawn on its own
   pixel grid (edges and outlines on whole pixels, only the arrow's slanted sides smoothed), so
   that the small sizes stay sharp instead of being scaled down from a large picture.
 """
@@ -134,8 +135,9 @@ def inset_triangle(points, w):
     k = max(0.0, (area * 2 / p - w) / (area * 2 / p))
     return [(ix + (x - ix) * k, iy + (y - iy) * k) for x, y in points]
 
-def app_icon(s):
-    """The folder with the start arrow at s x s pixels, as a list of (inside test, colour)."""
+def app_geometry(s):
+    """The folder with the start arrow at s x s pixels: its boxes (x0, y0, x1, y1, corner radius,
+    colour) and triangles (corners, colour), in painting order."""
     w = max(1, round(s / 40))                    # outline width
     m = max(1, round(s / 16))                    # margin
     r = 0 if s < 64 else s / 32                  # corner radius
@@ -144,18 +146,17 @@ def app_icon(s):
     back_top = tab_top + max(2, round(s * 0.09))
     front_top = back_top + max(2 * w + 1, round(s * 0.10))
     tab_right = m + round(s * 0.40)
-    shapes = [
-        (rounded(m, tab_top, tab_right, back_top + w + 1, r), OUTLINE),
-        (rounded(m + w, tab_top + w, tab_right - w, back_top + w + 1, max(0, r - w)), BACK),
-        (rounded(m, back_top, right, bottom, r), OUTLINE),
-        (rounded(m + w, back_top + w, right - w, bottom - w, max(0, r - w)), BACK),
-        (rounded(m, front_top, right, bottom, r), OUTLINE),
-        (rounded(m + w, front_top + w, right - w, bottom - w, max(0, r - w)), FRONT),
+    boxes = [
+        (m, tab_top, tab_right, back_top + w + 1, r, OUTLINE),
+        (m + w, tab_top + w, tab_right - w, back_top + w + 1, max(0, r - w), BACK),
+        (m, back_top, right, bottom, r, OUTLINE),
+        (m + w, back_top + w, right - w, bottom - w, max(0, r - w), BACK),
+        (m, front_top, right, bottom, r, OUTLINE),
+        (m + w, front_top + w, right - w, bottom - w, max(0, r - w), FRONT),
     ]
     # The lower part of the front panel a shade darker, for depth at the larger sizes.
     if s >= 48:
-        shapes.append((rounded(m + w, (front_top + bottom) // 2 + w, right - w, bottom - w, max(0, r - w)),
-                       FRONT_LOW))
+        boxes.append((m + w, (front_top + bottom) // 2 + w, right - w, bottom - w, max(0, r - w), FRONT_LOW))
     # The start arrow, centred on the front panel; its height on whole pixels.
     half = round((bottom - front_top) * (0.40 if s < 32 else 0.32))
     cy = (front_top + bottom) / 2
@@ -165,15 +166,47 @@ def app_icon(s):
     outer = [(left, top), (left, low), (tip, (top + low) / 2)]
     inner = inset_triangle(outer, w if s < 32 else w * 1.2)
     if s < 22:                                   # too small for an outline: dark rim, light core
-        shapes.append((triangle(outer), ARROW_DARK))
-        shapes.append((triangle(inset_triangle(outer, 1)), ARROW_LIGHT))
-        return shapes
-    shapes.append((triangle(outer), OUTLINE))
+        return boxes, [(outer, ARROW_DARK), (inset_triangle(outer, 1), ARROW_LIGHT)], None
     split = (inner[0][0] + inner[2][0]) / 2
-    inner_in = triangle(inner)
-    shapes.append((lambda x, y: inner_in(x, y) and x < split, ARROW_LIGHT))
-    shapes.append((lambda x, y: inner_in(x, y) and x >= split, ARROW_DARK))
+    return boxes, [(outer, OUTLINE)], (inner, split)
+
+def app_icon(s):
+    """The folder with the start arrow at s x s pixels, as a list of (inside test, colour)."""
+    boxes, triangles, halves = app_geometry(s)
+    shapes = [(rounded(x0, y0, x1, y1, r), c) for x0, y0, x1, y1, r, c in boxes]
+    shapes += [(triangle(points), c) for points, c in triangles]
+    if halves:                                   # the arrow's light and dark halves
+        inner, split = halves
+        inner_in = triangle(inner)
+        shapes.append((lambda x, y: inner_in(x, y) and x < split, ARROW_LIGHT))
+        shapes.append((lambda x, y: inner_in(x, y) and x >= split, ARROW_DARK))
     return shapes
+
+def svg(path, s=256):
+    """The same picture as scalable vectors, drawn from the geometry of the s-pixel size."""
+    def hexof(c):
+        return '#%02X%02X%02X' % c
+    def num(v):
+        return ('%.3f' % v).rstrip('0').rstrip('.')
+    boxes, triangles, halves = app_geometry(s)
+    out = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">' % (s, s, s, s)]
+    for x0, y0, x1, y1, r, c in boxes:
+        out.append('  <rect x="%s" y="%s" width="%s" height="%s" rx="%s" fill="%s"/>'
+                   % (num(x0), num(y0), num(x1 - x0), num(y1 - y0), num(r), hexof(c)))
+    for points, c in triangles:
+        out.append('  <polygon points="%s" fill="%s"/>'
+                   % (' '.join('%s,%s' % (num(x), num(y)) for x, y in points), hexof(c)))
+    if halves:
+        inner, split = halves
+        out.append('  <clipPath id="light"><rect x="0" y="0" width="%s" height="%d"/></clipPath>' % (num(split), s))
+        out.append('  <clipPath id="dark"><rect x="%s" y="0" width="%s" height="%d"/></clipPath>'
+                   % (num(split), num(s - split), s))
+        pts = ' '.join('%s,%s' % (num(x), num(y)) for x, y in inner)
+        out.append('  <polygon points="%s" fill="%s" clip-path="url(#light)"/>' % (pts, hexof(ARROW_LIGHT)))
+        out.append('  <polygon points="%s" fill="%s" clip-path="url(#dark)"/>' % (pts, hexof(ARROW_DARK)))
+    out.append('</svg>')
+    with open(path, 'w') as f:
+        f.write('\n'.join(out) + '\n')
 
 def render(s, shapes, n=4):
     """Paints the shapes in order; each pixel is the average of n x n samples."""
@@ -207,3 +240,5 @@ for size in SIZES:
     folder = 'packaging/icons/hicolor/%dx%d/apps' % (size, size)
     os.makedirs(folder, exist_ok=True)
     png(os.path.join(folder, APP_ID + '.png'), size, render(size, app_icon(size)))
+os.makedirs('packaging/icons/hicolor/scalable/apps', exist_ok=True)
+svg('packaging/icons/hicolor/scalable/apps/' + APP_ID + '.svg')

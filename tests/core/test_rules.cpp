@@ -3,10 +3,12 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/drives.h"
 #include "core/filerules.h"
 #include "core/paths.h"
+#include "core/prefixsearch.h"
 #include "core/scaling.h"
 #include "rules.h"
 
@@ -104,6 +106,55 @@ TEST(DriveEntryText, ByDriveKind) {
             core::driveEntryText(c.style, c.kind, c.drive, c.name, c.lowerCase, coretest::rules()),
             c.text)
             << c.drive;
+}
+
+TEST(DriveSearchNames, LastComponentOrLabelAndTheRootAsSlash) {
+    using Names = std::vector<std::string>;
+    const struct {
+        const char* mountPoint;
+        const char* label;
+        Names names;
+    } cases[] = {
+        {"/", "", {"/"}},
+        {"/", "root", {"/", "root"}},
+        {"/media/USB", "", {"USB"}},
+        {"/media/user/Photos", "CAMERA", {"Photos", "CAMERA"}},
+        {"/mnt/data/", "data", {"data"}},  // a trailing slash; the label adds nothing
+        {"/mnt/my disk", "Мой диск", {"my disk", "Мой диск"}},
+        {"/srv/\xff", "", {"\xff"}},  // bytes as they are
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(core::posixDriveSearchNames(c.mountPoint, c.label), c.names) << c.mountPoint;
+}
+
+// Typing in a drive selector whose entries all begin with "/": each volume is reached by its own
+// name, without regard to case, and never through another one that shares the start of a path.
+TEST(DriveSearchNames, TypingReachesTheVolumeNamed) {
+    const std::vector<std::vector<std::string>> drives = {
+        core::posixDriveSearchNames("/", "root"),
+        core::posixDriveSearchNames("/mnt/broken", ""),
+        core::posixDriveSearchNames("/tmp/test/mnt/ram", "SCRATCH"),
+        core::posixDriveSearchNames("/tmp/usb", "Stick"),
+    };
+    const auto entries = core::driveSearchEntries(drives);
+    constexpr std::optional<std::size_t> none;
+    const struct {
+        const char* typed;
+        std::vector<std::optional<std::size_t>> selects;  // per character typed
+    } cases[] = {
+        {"/", {0}},         {"/t", {0, none}},  // a path typed on goes nowhere past the root
+        {"t", {none}},                          // "/tmp/..." answers to nothing but its own names
+        {"RAM", {0, 2, 2}}, {"scr", {2, 2, 2}}, {"USB", {3, 3, 3}}, {"st", {2, 3}}, {"b", {1}},
+    };
+    for (const auto& c : cases) {
+        core::PrefixSearch search(coretest::rules());
+        std::vector<std::optional<std::size_t>> selects;
+        std::int64_t ms = 0;
+        for (const char* p = c.typed; *p; ++p, ms += 40)
+            selects.push_back(
+                search.typeInDropDown(static_cast<unsigned char>(*p), ms, entries).select);
+        EXPECT_EQ(selects, c.selects) << c.typed;
+    }
 }
 
 TEST(FileRules, OnlyOrdinaryFilesAreListed) {

@@ -82,16 +82,17 @@ class HostileTest(HandlerTest):
     def test_a_volume_unmounted_while_listed_fails_like_an_empty_drive(self):
         if os.geteuid() != 0:
             self.skipTest("needs root to mount")
-        # A name no other volume shares, in the test's own folder: the program sees no volume of
-        # another program (see harness.own_volumes_only), so only "/" and this one begin like it.
+        # A volume is typed by its own name (its mount point's last component), one no other
+        # volume shares, in the test's own folder (the program sees no volume of another
+        # program: see harness.own_volumes_only).
         volume = os.fsencode(self.path("v" + secrets.token_hex(8)))
         os.mkdir(volume, 0o755)
         if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "launch-e2e", volume]).returncode != 0:
             self.skipTest("mounting is not allowed here")
         try:
             l = self.start(cwd=self.show, env=self.env)
-            # Focus starts on the drive selector: typing a drive's beginning chooses it.
-            typed = keys_for(volume)
+            # Focus starts on the drive selector: typing a drive's name chooses it.
+            typed = keys_for(os.path.basename(volume))
             l.type(*typed)
             wait_for(lambda: l.cwd() == volume, what="the volume")
             l.type(*["BackSpace"] * len(typed))  # empties the search prefix, changes no drive
@@ -99,8 +100,8 @@ class HostileTest(HandlerTest):
             wait_for(lambda: l.cwd() == self.show, what="the folder on /")
             self.unmount(volume)
             l.key("BackSpace")
-            # The volume is the first entry that "/t" begins (of "/" and it): the keys after it
-            # would go to the error box that the choice brings up (a space would press its button).
+            # The volume is the first entry whose name begins like its own: the keys after it would
+            # go to the error box that the choice brings up (a space would press its button).
             l.type(*typed[:2])
             box = l.wait_window(TITLE)[0]
             self.assertEqual(len(l.find(TITLE)), 1)

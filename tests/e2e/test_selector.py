@@ -2,10 +2,13 @@
 """The drive selector's arrow steps on the real program: each step enters that volume, one that
 cannot be entered is reported and passed, with the drop-down closed and open."""
 import os
+import random
+import string
 import subprocess
+import time
 import unittest
 
-from harness import TITLE, LauncherTest, wait_for
+from harness import TITLE, LauncherTest, keys_for, wait_for
 
 
 class SelectorTest(LauncherTest):
@@ -77,6 +80,54 @@ class SelectorTest(LauncherTest):
         self.answer_box(l)
         self.assertEqual(l.cwd(), os.fsencode(self.volumes[0]))
         self.assertTrue(l.alive())
+
+class TypedNameTest(LauncherTest):
+    """Typing a volume's own name in the drive selector: the volume named is entered, and no
+    other on the way, though every entry begins with "/"."""
+
+    def setUp(self):
+        super().setUp()
+        if os.geteuid() != 0:
+            self.skipTest("needs root to mount volumes")
+        # Names that no volume of this machine begins with, and that do not begin alike.
+        tag = "".join(random.choice(string.ascii_lowercase) for _ in range(6))
+        self.names = ["qx" + tag + "gone", "zy" + tag + "here"]
+        self.mounted = []
+        for n in self.names:
+            v = self.path(n)
+            os.mkdir(v)
+            subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "launch-selector", v], check=True)
+            self.mounted.append(v)
+
+    def tearDown(self):
+        for v in self.mounted:
+            subprocess.run(["umount", "-l", v], check=False)
+        super().tearDown()
+
+    def error_boxes(self, l):
+        return [w for w in l.find(TITLE)
+                if "DIALOG" in l.display.run("xprop", "-id", w, "_NET_WM_WINDOW_TYPE")]
+
+    def test_a_volume_typed_by_its_name_is_entered_and_a_gone_one_reports_over_the_window(self):
+        start = self.path("start")
+        os.mkdir(start)
+        l = self.start(cwd=start)  # the selector has the focus
+        gone, here = self.mounted
+        self.unmount(gone)
+        self.mounted.remove(gone)
+        l.type(*keys_for(self.names[1].upper()))
+        wait_for(lambda: l.cwd() == os.fsencode(here), what="the volume typed")
+        self.assertEqual(self.error_boxes(l), [])  # no other volume was tried on the way
+        # The gone one, typed by its name, is tried and reported in a box kept over the window.
+        time.sleep(0.6)  # a new prefix
+        l.type(*keys_for(self.names[0][:3]))
+        box = wait_for(lambda: self.error_boxes(l), what="the error box")[0]
+        transient = l.display.run("xprop", "-id", box, "WM_TRANSIENT_FOR")
+        self.assertEqual(int(transient.split("#")[-1].strip(), 16), int(l.window), transient)
+        l.key("Return", wid=box)
+        wait_for(lambda: not self.error_boxes(l), what="the error box to close")
+        self.assertEqual(l.cwd(), os.fsencode(here))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 """The real window: caption, fixed size, colour, the title, the close question and exit code."""
 import os
+import resource
 import shutil
 import subprocess
 import unittest
@@ -46,6 +47,20 @@ class WindowTest(LauncherTest):
         wait_for(lambda: not l.find("Upper"), what="the box to close")
         self.assertTrue(l.alive())
 
+    def test_the_box_is_kept_over_the_main_window(self):
+        l = self.start()
+        l.click(*RUN_BUTTON)  # nothing selected: "файл не выбран"
+        box = l.wait_window(TITLE)[0]
+        transient = l.display.run("xprop", "-id", box, "WM_TRANSIENT_FOR")
+        self.assertEqual(int(transient.split("#")[-1].strip(), 16), int(l.window), transient)
+        # Whole on the screen, and centred on it.
+        x, y, w, h = l.geometry(box)
+        self.assertGreaterEqual(x, 0)
+        self.assertLessEqual(x + w, 1280)
+        self.assertLessEqual(abs(x + w / 2 - 640), 40)
+        l.key("Escape", wid=box)
+        wait_for(lambda: not l.find(TITLE), what="the box to close")
+
     def test_minimising_and_restoring_keeps_the_focus(self):
         l = self.start()
         l.click(*FILE_LIST_EMPTY)  # focus to the file list
@@ -56,6 +71,52 @@ class WindowTest(LauncherTest):
         l.key("Return")
         box = l.wait_window(_title(l))[0]  # "файл не выбран": the focus was on the file list
         l.key("Return", wid=box)
+
+
+class ThreadLimitTest(LauncherTest):
+    """RLIMIT_NPROC counts every process and thread of a user, and binds no root: the program
+    runs as a user id of this test's own, which nothing else on the machine runs as."""
+
+    def run_limited(self, limit, stderr=subprocess.PIPE):
+        if os.geteuid() != 0:
+            self.skipTest("needs root to run the program as a user of its own")
+        uid = 60000 + os.getpid() % 5000
+        def drop():
+            resource.setrlimit(resource.RLIMIT_NPROC, (limit, limit))
+            os.setgroups([])
+            os.setresgid(uid, uid, uid)
+            os.setresuid(uid, uid, uid)
+        env = dict(self.display.env, HOME=self.tmp, XDG_RUNTIME_DIR="")
+        # In a sanitizer build the leak check at exit needs a thread of its own, which the limit
+        # refuses too.
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        return subprocess.Popen([os.environ["LAUNCH_BIN"]], cwd=self.tmp, env=env, preexec_fn=drop,
+                                stdout=subprocess.DEVNULL, stderr=stderr)
+
+    def test_too_few_threads_is_said_in_one_line_and_ends_with_code_1(self):
+        p = self.run_limited(2)
+        try:
+            _, err = p.communicate(timeout=30)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait()
+            self.fail("the program lived on without its threads")
+        self.assertEqual(p.returncode, 1)
+        lines = err.decode(errors="replace").splitlines()
+        self.assertEqual(len(lines), 1, lines)
+        self.assertIn("RLIMIT_NPROC", lines[0])
+        self.assertIn(" 2 ", lines[0] + " ")
+
+    def test_a_limit_that_leaves_room_starts_the_window(self):
+        p = self.run_limited(64, stderr=subprocess.DEVNULL)
+        try:
+            window = wait_for(lambda: self.display.run("xdotool", "search", "--onlyvisible", "--pid",
+                                                       str(p.pid), "--name", "^" + CAPTION + "$").split(),
+                              timeout=20, what="the window")
+            self.assertTrue(window)
+        finally:
+            p.kill()
+            p.wait()
 
 
 def _title(l):

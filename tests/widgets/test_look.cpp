@@ -8,11 +8,15 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
+#include <QWindow>
 #include <clocale>
 #include <functional>
 #include <memory>
@@ -89,6 +93,7 @@ struct ShownBox {
     QStringList buttons;
     int width = 0;
     QFont font;
+    QWindow* transientParent = nullptr;  // the window it is kept over
 };
 
 // Records every message box that comes up, once it has its size, and closes it.
@@ -107,7 +112,12 @@ class BoxWatcher {
             if (!box || !box->isVisible() || box->property("watched").toBool())
                 continue;
             box->setProperty("watched", true);
-            ShownBox s{box->windowTitle(), box->text(), {}, box->width(), box->font()};
+            ShownBox s{box->windowTitle(),
+                       box->text(),
+                       {},
+                       box->width(),
+                       box->font(),
+                       box->windowHandle() ? box->windowHandle()->transientParent() : nullptr};
             for (QAbstractButton* b : box->buttons())
                 s.buttons << b->text().remove(QLatin1Char('&'));
             seen_.push_back(s);
@@ -173,6 +183,9 @@ TEST_F(LookTest, EveryBoxIsWideEnoughForItsCaption) {
     EXPECT_EQ(boxes[1].text, QStringLiteral("файл не выбран"));
     EXPECT_EQ(boxes[2].text, QStringLiteral("I/O error 123."));
     EXPECT_EQ(boxes[3].caption, QStringLiteral("no-interpreter"));
+    // The shell's report is kept over the window it was asked from. (The other boxes are kept
+    // over the application's main window, which a form made here is not: see the e2e tests.)
+    EXPECT_EQ(boxes[3].transientParent, form().windowHandle());
     for (const ShownBox& b : boxes) {
         // The caption in bold, and room for a title bar's icon and three buttons.
         QFont bold = b.font;
@@ -193,8 +206,9 @@ TEST_F(LookTest, QtsOwnTextsFollowTheLanguageAndTheFixedTextsStay) {
     EXPECT_EQ(form().Button1->text(), QStringLiteral("Run"));
 }
 
-// The shell's report of a file that cannot be opened is in one language: its own words and
-// GLib's reason follow the C library's message locale.
+// The shell's report of a file that cannot be opened is in one language: its own words follow
+// the program's translations, GLib's reasons the C library's message locale (made "C" where the
+// words are not translated).
 TEST_F(LookTest, TheShellsReportIsInOneLanguage) {
     installTranslations(*Application, QLocale(QLocale::Russian, QLocale::Russia));
     const std::string before = std::setlocale(LC_ALL, nullptr);
@@ -247,10 +261,106 @@ TEST_F(LookTest, AssistiveToolsReadTheSelectorsNameAndAWindow) {
     QAccessibleInterface* selector = QAccessible::queryAccessibleInterface(form().DriveComboBox1);
     ASSERT_NE(selector, nullptr);
     EXPECT_EQ(selector->role(), QAccessible::ComboBox);
-    EXPECT_EQ(selector->text(QAccessible::Name), QStringLiteral("Drives"));
-    EXPECT_EQ(selector->text(QAccessible::Value), form().DriveComboBox1->currentText());
+    // The current entry is the selector's name, value and text, as a combo box tells it; what
+    // the control is goes into its description; its entries are its children.
+    TDriveComboBox& drives = *form().DriveComboBox1;
+    ASSERT_GE(drives.currentIndex(), 0);
+    EXPECT_EQ(selector->text(QAccessible::Name), drives.currentText());
+    EXPECT_EQ(selector->text(QAccessible::Value), drives.currentText());
+    EXPECT_EQ(selector->text(QAccessible::Description), QStringLiteral("Drives"));
+    ASSERT_NE(selector->textInterface(), nullptr);
+    EXPECT_EQ(selector->textInterface()->text(0, -1), drives.currentText());
+    ASSERT_EQ(selector->childCount(), drives.count());
+    for (int i = 0; i < drives.count(); ++i) {
+        EXPECT_EQ(selector->child(i)->text(QAccessible::Name), drives.itemText(i));
+        EXPECT_EQ(selector->indexOfChild(selector->child(i)), i);
+    }
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->role(), QAccessible::Window);
     EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Я ФышЛЕМ"));
+}
+
+// With nothing selected, Home, End, PageUp and PageDown act as from the first entry: the first
+// End goes to the last entry, not to the first.
+TEST_F(LookTest, PagingKeysWithNothingSelectedMoveFromTheFirstEntry) {
+    for (int i = 0; i < 60; ++i) fixture::writeFile(dir_ + "/file" + std::to_string(100 + i));
+    TFileListBox& list = *form().FileListBox1;
+    list.setFocus();
+    ASSERT_TRUE(waitUntil([&] { return list.hasFocus(); }));
+    const auto from = [&](int start, Qt::Key key) {
+        list.SetItemIndex(start);
+        QTest::keyClick(&list, key);
+        return list.ItemIndex();
+    };
+    const int last = list.model()->rowCount() - 1;
+    ASSERT_EQ(last, 59);
+    const int pageDown = from(0, Qt::Key_PageDown);
+    ASSERT_GT(pageDown, 0);
+    ASSERT_LT(pageDown, last);
+    const struct {
+        Qt::Key key;
+        int selected;
+    } cases[] = {{Qt::Key_End, last},
+                 {Qt::Key_PageDown, pageDown},
+                 {Qt::Key_Home, 0},
+                 {Qt::Key_PageUp, 0},
+                 {Qt::Key_Down, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(from(-1, c.key), c.selected) << "key " << c.key;
+        // Nothing is current after a change of folder either.
+        list.SetDirectory(dir_ + "/..");
+        list.SetDirectory(dir_);
+        ASSERT_EQ(list.ItemIndex(), -1);
+        QTest::keyClick(&list, c.key);
+        EXPECT_EQ(list.ItemIndex(), c.selected) << "key " << c.key << " after a change of folder";
+    }
+}
+
+// A text too wide for its row loses its middle, not its end: two names that differ only in their
+// last characters look different in the file list, and so do two drive entries that differ in
+// their labels in the closed selector.
+TEST_F(LookTest, TooWideTextsKeepTheirEnds) {
+    const std::string start = "invoice_december.pdf" + std::string(150, ' ');
+    fixture::writeFile(dir_ + "/" + start + ".sh");
+    fixture::writeFile(dir_ + "/" + start + ".py");
+    TFileListBox& list = *form().FileListBox1;
+    ASSERT_EQ(list.model()->rowCount(), 2);
+    const auto row = [&](int i) {
+        const QRect r = list.visualRect(list.model()->index(i, 0));
+        return list.viewport()->grab(r).toImage();
+    };
+    EXPECT_NE(row(0), row(1));
+
+    TDriveComboBox& drives = *form().DriveComboBox1;
+    ASSERT_GE(drives.currentIndex(), 0);
+    const int i = drives.currentIndex();
+    const QString path = QStringLiteral("/media/") + QString(100, QLatin1Char('m'));
+    drives.setItemText(i, path + QStringLiteral(": [FIRST]"));
+    const QImage first = drives.grab().toImage();
+    drives.setItemText(i, path + QStringLiteral(": [OTHER]"));
+    EXPECT_NE(drives.grab().toImage(), first);
+}
+
+// Every language that Qt's own base catalogue is installed in has the program's words too, so
+// that no box shows Qt's buttons in one language and the program's words in another.
+TEST(Translations, OneForEveryLanguageOfQtsBaseCatalogue) {
+    const QDir qt(QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    const QStringList catalogues = qt.entryList({QStringLiteral("qtbase_*.qm")}, QDir::Files);
+    if (catalogues.isEmpty())
+        GTEST_SKIP() << "no Qt base catalogue installed in " << qt.path().toStdString();
+    for (const QString& file : catalogues) {
+        const QString language = file.mid(7, file.size() - 10);  // qtbase_<language>.qm
+        if (language == QStringLiteral("en"))
+            continue;  // the program's own language
+        QTranslator t;
+        EXPECT_TRUE(t.load(QStringLiteral(":/i18n/launch_") + language + QStringLiteral(".qm")))
+            << language.toStdString();
+        for (const char* words :
+             {"Could not open \"%1\".", "No application is set to open files of the type %1.",
+              "unknown", "The interpreter \"%1\" named on its first line does not exist.",
+              "The folder on show is no longer at its path: it was moved or replaced."})
+            EXPECT_FALSE(t.translate("sys::Shell", words).isEmpty())
+                << language.toStdString() << ": " << words;
+    }
 }

@@ -9,6 +9,7 @@
 
 #include "Unit1.h"
 #include "application.h"
+#include "core/drives.h"
 #include "folders.h"
 #include "scaling.h"
 #include "support/boxes.h"
@@ -223,12 +224,21 @@ TEST_F(WindowTest, DrivesAndTheFolderLastShownOnEach) {
     emit drives.activated(root);
     expectShowing(dir_);  // back where "/" was left
 
-    // Typing an entry's beginning in the selector goes to that drive; the list holds only the
-    // world's drives, so none else is entered on the way.
+    // Typing a volume's own name in the selector goes to that drive, in any case; the list holds
+    // only the world's drives.
     ASSERT_EQ(drives.Drives().size(), 2u);
     drives.setFocus();
-    QTest::keyClicks(&drives, QString::fromStdString(world->volume));
+    QTest::keyClicks(&drives, QStringLiteral("VOLUME"));
+    EXPECT_EQ(drives.currentIndex(), volume);
     expectShowing(world->volume);
+    // A path typed on from its start goes no further than the root.
+    drives.setCurrentIndex(root);
+    emit drives.activated(root);
+    expectShowing(dir_);
+    QTest::qWait(core::PrefixSearch::kResetMs + 50);
+    QTest::keyClicks(&drives, QString::fromStdString(world->volume));
+    EXPECT_EQ(drives.currentIndex(), root);
+    expectShowing(dir_);
     for (const SeenBox& box : boxes.seen()) ADD_FAILURE() << box.text.toStdString();
     boxes.clear();
     drives.setCurrentIndex(root);

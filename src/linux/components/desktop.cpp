@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "desktop.h"
 
-#include <QAccessibleWidget>
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "drivecombobox.h"
-#include "form.h"
+#include "accessible.h"
 
 // The program's own translations live in this static library's resources.
 static void registerTranslations() {
@@ -37,30 +36,8 @@ void installTranslations(QCoreApplication& app, const QLocale& locale) {
     }
 }
 
-namespace {
-
-class DriveSelectorAccessible : public QAccessibleWidget {
-  public:
-    explicit DriveSelectorAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::ComboBox) {}
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value)
-            return static_cast<const QComboBox*>(widget())->currentText();
-        return QAccessibleWidget::text(t);
-    }
-};
-
-QAccessibleInterface* accessibleOf(const QString&, QObject* object) {
-    if (auto* combo = qobject_cast<TDriveComboBox*>(object))
-        return new DriveSelectorAccessible(combo);
-    if (auto* form = qobject_cast<TForm*>(object); form && form->isWindow())
-        return new QAccessibleWidget(form, QAccessible::Window);
-    return nullptr;
-}
-
-}  // namespace
-
 void installAccessibility() {
-    QAccessible::installFactory(accessibleOf);
+    QAccessible::installFactory(componentAccessible);
 }
 
 void joinDesktop(QCoreApplication& app) {

@@ -21,6 +21,19 @@ sys::Path driveOfFolder(const sys::Path& folder) {
     return i == std::string_view::npos ? sys::Path("/") : drives[i].mountPoint;
 }
 
+// What a row stands for, as assistive tools say it.
+static QString kindOf(dirtree::Role role) {
+    switch (role) {
+        case dirtree::Role::Path:
+            return QStringLiteral("path entry");
+        case dirtree::Role::Current:
+            return QStringLiteral("current folder");
+        case dirtree::Role::Subfolder:
+            break;
+    }
+    return QStringLiteral("subfolder");
+}
+
 class DirEntriesModel : public QAbstractListModel {
   public:
     using QAbstractListModel::QAbstractListModel;
@@ -49,6 +62,10 @@ class DirEntriesModel : public QAbstractListModel {
                 return folderGlyph(entries_->role(i));
             case kIndentRole:
                 return entries_->indent(i);
+            case kKindRole:
+                return kindOf(entries_->role(i));
+            case kOpenRole:
+                return entries_->role(i) != dirtree::Role::Subfolder;
             default:
                 return {};
         }

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "application.h"
+#include "core/drives.h"
 #include "directorylistbox.h"
 #include "folders.h"
 #include "form.h"
@@ -43,7 +44,7 @@ TDriveComboBox::TDriveComboBox(QWidget* parent)
     setIconSize(QSize(16, 11));
     auto* view = new DriveListView(this, [this](int i) { stepInPopup(i); });
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setTextElideMode(Qt::ElideRight);
+    view->setTextElideMode(Qt::ElideMiddle);
     rows_ = new ListRowDelegate(view);
     rows_->setGlyphSize(QSize(16, 11));
     rows_->setWidthFromText(true);
@@ -80,8 +81,11 @@ void TDriveComboBox::CreateWnd() {
     const QSignalBlocker blocker(this);
     clear();
     texts_.clear();
+    searchNames_.clear();
     for (const sys::Drive& d : drives_) {
         texts_.push_back(sys::driveText(d));
+        searchNames_.push_back(core::posixDriveSearchNames(
+            d.mountPoint, d.type == sys::DriveType::Remote ? std::string_view() : d.name));
         addItem(driveGlyph(d.type), sys::displayName(texts_.back()));
     }
     setCurrentIndex(-1);
@@ -89,7 +93,8 @@ void TDriveComboBox::CreateWnd() {
 }
 
 // The selected entry as a system drop-down list draws it: glyph 2 pixels in, the text after it
-// on one line, ending in an ellipsis when too long, "&" as itself; highlighted with a focus
+// on one line, with an ellipsis in its middle when too long (the end of the mount point and the
+// label stay in view), "&" as itself; highlighted with a focus
 // rectangle while the selector has the keyboard focus.
 void TDriveComboBox::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
@@ -111,7 +116,7 @@ void TDriveComboBox::paintEvent(QPaintEvent*) {
         const QRect textRect(x, field.y(), std::max(0, field.right() + 1 - x), field.height());
         painter.setPen(palette().color(focused ? QPalette::HighlightedText : QPalette::Text));
         painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         fontMetrics().elidedText(itemText(i), Qt::ElideRight, textRect.width()));
+                         fontMetrics().elidedText(itemText(i), Qt::ElideMiddle, textRect.width()));
     }
     if (focused)
         drawFocusRect(painter, field, palette().color(QPalette::HighlightedText));
@@ -162,7 +167,7 @@ void TDriveComboBox::keyPressEvent(QKeyEvent* event) {
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
     if (!text.isEmpty() && !command) {
         const core::SearchResult r = search_.typeInDropDown(
-            text.toUcs4().value(0), clock_.elapsed(), core::SearchEntries::of(texts_));
+            text.toUcs4().value(0), clock_.elapsed(), core::driveSearchEntries(searchNames_));
         if (r.select && static_cast<int>(*r.select) != currentIndex()) {
             const int i = static_cast<int>(*r.select);
             {

@@ -54,6 +54,8 @@ class TDriveComboBox : public QComboBox, public TControl {
 
     std::vector<sys::Drive> drives_;
     std::vector<std::string> texts_;
+    // The names each entry answers to when typed (its mount point's last component, its label).
+    std::vector<std::vector<std::string>> searchNames_;
     sys::Path drive_;
     TDirectoryListBox* dirList_ = nullptr;
     ListRowDelegate* rows_ = nullptr;

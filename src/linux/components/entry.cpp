@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: MIT
 // The entry point on Qt: the platform's start-up, then the program's main block.
 #include <QMessageBox>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 
 #include "application.h"
+#include "threadlimit.h"
 
 int main(int argc, char** argv) {
+    // The toolkit's event and bus threads, and room for a folder worker and a started program.
+    if (const std::string refused = sys::threadsRefused(4); !refused.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, refused.c_str());
+        return 1;
+    }
     TApplication app(argc, argv);
     try {
         return ProgramMain();

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <algorithm>
 
 #include "application.h"
@@ -55,7 +56,7 @@ void ListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const int x = r.x() + textLeft(index);
     const QRect textRect(x, r.y(), std::max(0, r.right() + 1 - x), r.height());
     const QString text =
-        opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, textRect.width(), Qt::TextSingleLine);
+        opt.fontMetrics.elidedText(opt.text, Qt::ElideMiddle, textRect.width(), Qt::TextSingleLine);
     painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
     painter->restore();
@@ -78,7 +79,7 @@ TCustomListBox::TCustomListBox(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setTextElideMode(Qt::ElideRight);
+    setTextElideMode(Qt::ElideMiddle);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     clock_.start();
 }
@@ -126,6 +127,24 @@ void TCustomListBox::keyPressEvent(QKeyEvent* event) {
         }
     }
     QListView::keyPressEvent(event);
+}
+
+// With nothing current, End and PageDown move as from the first entry (the view itself only
+// makes the first entry current on any key, so the first End would select it); Home and PageUp
+// from the first entry stay on it, as the view does anyway.
+QModelIndex TCustomListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    QItemSelectionModel* selection = selectionModel();
+    const bool fromFirst = selection && model() && model()->rowCount() > 0 &&
+                           !currentIndex().isValid() &&
+                           (action == MoveEnd || action == MovePageDown);
+    if (!fromFirst)
+        return QListView::moveCursor(action, modifiers);
+    // The first entry is made current for the view's reckoning only: nobody is told.
+    const QSignalBlocker blocker(selection);
+    selection->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    const QModelIndex to = QListView::moveCursor(action, modifiers);
+    selection->clearCurrentIndex();
+    return to;
 }
 
 void TCustomListBox::mousePressEvent(QMouseEvent* event) {

@@ -12,12 +12,16 @@
 #include "core/prefixsearch.h"
 #include "textrules.h"
 
-// Item data roles of the rows: the indentation in steps of 4 pixels.
+// Item data roles of the rows: the indentation in steps of 4 pixels; for assistive tools, what
+// the row stands for (text) and whether it is an open folder (bool).
 constexpr int kIndentRole = Qt::UserRole + 1;
+constexpr int kKindRole = Qt::UserRole + 2;
+constexpr int kOpenRole = Qt::UserRole + 3;
 
 // Draws a row: the glyph (if any) 2 pixels plus the indentation from the left edge, vertically
 // centred, and the text 4 pixels after it (2 pixels from the edge when there is no glyph), on
-// one line, ending in an ellipsis when it is wider than the row. Nothing is drawn outside the
+// one line, with an ellipsis in its middle when it is wider than the row, so that its end (a
+// file's extension, a volume's label) stays in view. Nothing is drawn outside the
 // row. The row with the keyboard focus gets a focus rectangle.
 class ListRowDelegate : public QStyledItemDelegate {
   public:
@@ -71,6 +75,7 @@ class TCustomListBox : public QListView, public TControl {
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyboardSearch(const QString&) override {}
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
   private:
     ListRowDelegate* delegate_;

@@ -11,8 +11,10 @@
 
 void ShowMessage(const std::string& text) {
     QWidget* mainForm = Application->MainForm();
+    // Owned by the main window, so that the window manager (X11) or compositor (Wayland) keeps
+    // it over that window; placed at the screen's centre where the platform lets it be placed.
     sys::CaptionedBox box(QMessageBox::NoIcon, QString::fromStdString(Application->Title()),
-                          QString::fromStdString(text), QMessageBox::Ok);
+                          QString::fromStdString(text), QMessageBox::Ok, mainForm);
     box.setWindowModality(Qt::ApplicationModal);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);

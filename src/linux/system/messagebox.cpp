@@ -14,12 +14,21 @@
 namespace sys {
 
 int captionWidth(const QString& caption, const QFont& font) {
+    // The title bar's font is the window manager's, or, where Qt draws the decorations itself
+    // (Wayland without server-side ones), Qt's at 14 pixels: the caption is measured bold in the
+    // larger of that and the program's font.
     QFont title = font;
     title.setBold(true);
+    QFont decoration = title;
+    decoration.setPixelSize(14);
     const QFontMetrics fm(title);
+    const QFontMetrics dm(decoration);
+    const int text = std::max(fm.horizontalAdvance(caption), dm.horizontalAdvance(caption));
     // The bar's icon and three buttons, each about a line high and square, with their padding
-    // and the frame (measured with openbox and its default theme: the caption shows whole).
-    return fm.horizontalAdvance(caption) + 10 * fm.height();
+    // and the frame; the caption may be centred between them, so there is room on both sides
+    // (measured with openbox's default theme and with Qt's own decorations on Weston).
+    const int line = std::max(fm.height(), dm.height());
+    return text + 2 * 4 * (line + 8);
 }
 
 CaptionedBox::CaptionedBox(Icon icon, const QString& caption, const QString& text,

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <locale.h>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -37,15 +38,67 @@ struct GErrorDeleter {
 };
 using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
 
-// The shell's own words, in the user's language where a translation is installed. The reasons
-// come from GLib, in the language of the C library's message locale: where that locale is not
-// set up (the plain "C" one), GLib speaks English, and so do these words, so that a report is
-// in one language.
+// The shell's own words, in the user's language where the program carries a translation into it
+// (it does for every language of Qt's own base catalogue, so the box's buttons agree).
 QString shellText(const char* text) {
-    const char* messages = std::setlocale(LC_MESSAGES, nullptr);
-    if (!messages || std::strcmp(messages, "C") == 0 || std::strcmp(messages, "POSIX") == 0)
-        return QString::fromUtf8(text);
     return QCoreApplication::translate("sys::Shell", text);
+}
+
+// While it lives, GLib's reasons on this thread are in the language of the shell's words: where
+// those are not translated, they are English, and so GLib must speak English too (its messages
+// locale is made "C" for this thread alone; everything else of the locale stays).
+class ReasonsInLanguageOfWords {
+  public:
+    ReasonsInLanguageOfWords() {
+        const char* probe = QT_TRANSLATE_NOOP("sys::Shell", "Could not open \"%1\".");
+        if (shellText(probe) != QLatin1String(probe))
+            return;
+        base_ = duplocale(LC_GLOBAL_LOCALE);
+        if (base_ == locale_t(nullptr))
+            return;
+        english_ = newlocale(LC_MESSAGES_MASK, "C", base_);
+        if (english_ == locale_t(nullptr)) {
+            freelocale(base_);
+            return;
+        }
+        base_ = locale_t(nullptr);  // newlocale took it over
+        previous_ = uselocale(english_);
+    }
+    ~ReasonsInLanguageOfWords() {
+        if (english_ == locale_t(nullptr))
+            return;
+        uselocale(previous_);
+        freelocale(english_);
+    }
+    ReasonsInLanguageOfWords(const ReasonsInLanguageOfWords&) = delete;
+    ReasonsInLanguageOfWords& operator=(const ReasonsInLanguageOfWords&) = delete;
+
+  private:
+    locale_t base_ = locale_t(nullptr);
+    locale_t english_ = locale_t(nullptr);
+    locale_t previous_ = locale_t(nullptr);
+};
+
+// The interpreter a script's "#!" line names (from its first bytes, as read by the worker), when
+// that program does not exist: the kernel then fails the start with "No such file or directory",
+// though the script is there. Empty otherwise, and when that cannot be found out.
+Path missingInterpreter(const std::string& head) {
+    if (head.size() < 2 || head[0] != '#' || head[1] != '!')
+        return {};
+    std::string_view line(head);
+    line = line.substr(2, 254);  // as much of the line as the kernel reads
+    const std::size_t begin = line.find_first_not_of(" \t");
+    if (begin == std::string_view::npos)
+        return {};
+    const std::size_t end = line.find_first_of(" \t\n", begin);
+    const Path interpreter(line.substr(begin, end == std::string_view::npos ? end : end - begin));
+    if (interpreter.empty() || interpreter.find('\0') != Path::npos)
+        return {};
+    try {
+        return inspectFile(interpreter).statError == ENOENT ? interpreter : Path();
+    } catch (const std::exception&) {
+        return {};  // its volume does not answer: GLib's reason stands
+    }
 }
 
 // The shell's own report of a failed request, shown once the request's caller has returned.
@@ -77,11 +130,18 @@ QString glibText(const char* format, const Path& file, int err) {
     return QString::fromUtf8(text.get());
 }
 
-int runProgram(QWidget* owner, const Path& file, const char* directory) {
+int runProgram(QWidget* owner, const Path& file, const char* directory, const FileFacts& facts) {
     const int err = startProgram(file, directory ? Path(directory) : Path());
     if (err != 0) {
-        reportLater(owner, file,
-                    glibText("Failed to execute child process \u201c%s\u201d (%s)", file, err));
+        const Path interpreter = err == ENOENT ? missingInterpreter(facts.head) : Path();
+        reportLater(
+            owner, file,
+            interpreter.empty()
+                ? glibText("Failed to execute child process \u201c%s\u201d (%s)", file, err)
+                : shellText(QT_TRANSLATE_NOOP("sys::Shell",
+                                              "The interpreter \"%1\" named on its first line does "
+                                              "not exist."))
+                      .arg(displayName(interpreter)));
         return 2;
     }
     return 42;
@@ -172,6 +232,7 @@ int ShellExecute(WindowHandle owner, const char* operation, const Path& file,
         return 0;
     // GLib aborts, and GIO reports the wrong reasons, when descriptors run out under it.
     requireDescriptors(kDescriptorsToOpen);
+    const ReasonsInLanguageOfWords language;
     // Every look at the file is a job of a worker, under its deadline: a volume that does not
     // answer raises the timeout error, and the window goes on drawing meanwhile.
     const FileFacts facts = inspectFile(file);
@@ -185,7 +246,7 @@ int ShellExecute(WindowHandle owner, const char* operation, const Path& file,
         return 2;
     }
     if (isProgramByFacts(facts))
-        return runProgram(owner, file, directory);
+        return runProgram(owner, file, directory, facts);
     return openDocument(owner, file, facts);
 }
 
