@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-// How names are drawn, on arbitrary bytes: the drawn text holds nothing that breaks or reorders
-// a line, and the bytes can be read back from it, so two different names never look alike.
+// How names are drawn, on arbitrary bytes: the drawn text holds nothing that breaks, reorders
+// or hides in a line, and the bytes can be read back from it, so two different names never look
+// alike.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "core/names.h"
 #include "core/text.h"
-#include "path.h"
 
 namespace {
 
@@ -28,37 +29,44 @@ bool isHex(const std::u32string& s, std::size_t i, std::size_t digits) {
     return true;
 }
 
-// Reads the bytes back from the drawn text.
+// Reads the bytes back from the drawn text. A run of m backslashes before "x", "u" or "U" holds
+// m / 2 literal ones, and, when m is odd, the start of an escape; elsewhere all m are literal.
 std::string readBack(const std::u32string& s) {
     std::string out;
     for (std::size_t i = 0; i < s.size();) {
-        const char32_t c = s[i];
-        if (c == U'\\' && i + 1 < s.size() && s[i + 1] == U'\\') {
-            out += '\\';
-            i += 2;
-        } else if (c == U'\\' && i + 1 < s.size() && s[i + 1] == U'x' && isHex(s, i + 2, 2)) {
-            out += static_cast<char>(hexAt(s, i + 2, 2));
-            i += 4;
-        } else if (c == U'\\' && i + 1 < s.size() && s[i + 1] == U'u' && isHex(s, i + 2, 4)) {
-            core::appendUtf8(out, hexAt(s, i + 2, 4));
-            i += 6;
-        } else if (c >= 0x2400 && c < 0x2420) {
-            out += static_cast<char>(c - 0x2400);
+        if (s[i] != U'\\') {
+            core::appendUtf8(out, s[i]);
             ++i;
-        } else if (c == 0x2421) {
-            out += '\x7f';
-            ++i;
-        } else {
-            core::appendUtf8(out, c);
-            ++i;
+            continue;
         }
+        std::size_t end = i;
+        while (end < s.size() && s[end] == U'\\') ++end;
+        const std::size_t m = end - i;
+        const char32_t next = end < s.size() ? s[end] : 0;
+        if (next != U'x' && next != U'u' && next != U'U') {
+            out.append(m, '\\');
+            i = end;
+            continue;
+        }
+        out.append(m / 2, '\\');
+        i = end;
+        if (m % 2 == 0)
+            continue;
+        const std::size_t digits = next == U'x' ? 2 : next == U'u' ? 4 : 8;
+        if (!isHex(s, i + 1, digits))
+            return {};  // a lone escape start: no name is drawn so
+        const unsigned v = hexAt(s, i + 1, digits);
+        if (next == U'x')
+            out += static_cast<char>(v);
+        else
+            core::appendUtf8(out, v);
+        i += 1 + digits;
     }
     return out;
 }
 
-bool breaksOrReorders(char32_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
-           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x2028 ||
+bool breaksReordersOrHides(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || core::isFormatCharacter(c) || c == 0x2028 ||
            c == 0x2029;
 }
 
@@ -66,10 +74,9 @@ bool breaksOrReorders(char32_t c) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string name(reinterpret_cast<const char*>(data), size);
-    const QString drawn = sys::displayName(name);
-    const std::u32string chars = drawn.toStdU32String();
+    const std::u32string chars = core::toUtf32(core::displayName(name));
     for (const char32_t c : chars)
-        if (breaksOrReorders(c))
+        if (breaksReordersOrHides(c))
             __builtin_trap();
     if (readBack(chars) != name)
         __builtin_trap();

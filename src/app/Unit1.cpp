@@ -2,7 +2,6 @@
 #include "Unit1.h"
 
 #include "messagebox.h"
-#include "shell.h"
 #include "showmessage.h"
 
 TForm1* Form1 = nullptr;
@@ -22,14 +21,11 @@ void TForm1::FormCloseQuery(TObject* /*Sender*/, bool& CanClose) {
 
 namespace {
 
-// Opens the file selected in the file list, or says that none is.
+// Opens the file selected in the file list (the shell's default action, owned by the window),
+// or says that none is.
 void openSelectedFile(TForm1& form) {
-    const sys::Path path = form.FileListBox1->FileName();
-    if (path.empty()) {
+    if (!form.FileListBox1->Open(form.Handle()))
         ShowMessage("файл не выбран");
-        return;
-    }
-    sys::ShellExecute(form.Handle(), nullptr, path, nullptr, "", sys::SW_RESTORE);
 }
 
 }  // namespace

@@ -37,6 +37,31 @@ std::string joinPath(std::string_view folder, std::string_view name, PathStyle s
     return out;
 }
 
+std::string parentOf(std::string_view path, PathStyle style) {
+    const char sep = separatorOf(style);
+    const std::string_view drive = drivePart(path, style);
+    const std::size_t last = path.find_last_of(sep);
+    // Within the drive part (or the Posix root) there is nothing above: the root.
+    if (last == std::string_view::npos || last <= drive.size())
+        return rootOf(path, style);
+    return std::string(path.substr(0, last));
+}
+
+std::size_t holdsPath(std::string_view root, std::string_view path, PathStyle style) {
+    if (style == PathStyle::Windows) {
+        const std::string_view a = drivePart(root, style), b = drivePart(path, style);
+        return !a.empty() && equalAsciiCaseless(a, b) ? a.size() + 1 : 0;
+    }
+    if (root.empty() || path.empty() || path.front() != '/')
+        return 0;
+    while (root.size() > 1 && root.back() == '/') root.remove_suffix(1);
+    if (root == "/")
+        return 1;
+    if (path.substr(0, root.size()) != root)
+        return 0;
+    return path.size() == root.size() || path[root.size()] == '/' ? root.size() + 1 : 0;
+}
+
 std::string selectedFilePath(std::string_view folder, std::optional<std::string_view> name,
                              PathStyle style) {
     return name ? joinPath(folder, *name, style) : std::string();

@@ -32,6 +32,17 @@ std::string rootOf(std::string_view path, PathStyle style);
 // ends in one (a root: "/x", "C:\x", not "//x", "C:\\x").
 std::string joinPath(std::string_view folder, std::string_view name, PathStyle style);
 
+// The folder that holds a full path: "/a" for "/a/b", "C:\A" for "C:\A\B"; the root ("/", "C:\",
+// "\\server\share\") for what lies directly in it, and for the root itself.
+std::string parentOf(std::string_view path, PathStyle style);
+
+// How closely a volume's root holds a full path: 0 when it does not hold it, otherwise a rank
+// that grows with the root's length, so that of several roots the one with the highest rank is
+// the volume of the path. A Posix root holds the paths below it component by component ("/mnt"
+// holds "/mnt/x", not "/mnt2"); a Windows root ("c:", "c:\", "\\server\share") holds the paths
+// of its drive part, compared without regard to ASCII case.
+std::size_t holdsPath(std::string_view root, std::string_view path, PathStyle style);
+
 // The selected file path: the folder and the selected name joined; empty when nothing is
 // selected.
 std::string selectedFilePath(std::string_view folder, std::optional<std::string_view> name,

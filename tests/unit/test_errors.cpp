@@ -26,4 +26,7 @@ TEST(ErrorText, ByMeaningOfTheSystemError) {
     for (const auto& c : cases) EXPECT_EQ(sys::errorText(c.errnum), c.text) << c.errnum;
     EXPECT_STREQ(sys::EInOutError(EACCES).what(), "File access denied");
     EXPECT_EQ(sys::EInOutError(EACCES).ErrorCode, EACCES);
+    // A volume that does not answer counts as stalled: the engine tries no fallback on it.
+    EXPECT_TRUE(sys::EInOutError(ETIMEDOUT).stalled());
+    EXPECT_FALSE(sys::EInOutError(ENOMEDIUM).stalled());
 }

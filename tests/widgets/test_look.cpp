@@ -25,6 +25,7 @@
 
 #include "Unit1.h"
 #include "application.h"
+#include "core/names.h"
 #include "desktop.h"
 #include "glyphs.h"
 #include "messagebox.h"
@@ -255,6 +256,34 @@ TEST_F(LookTest, TheFocusShowsInAListWithNothingSelected) {
     EXPECT_EQ(list.ItemIndex(), 0);
     EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
     EXPECT_EQ(list.horizontalScrollBar()->value(), 0);
+}
+
+// A newline, a tab and DEL in a name are drawn in characters the list's font has: drawn, the
+// three rows look different from each other and from the names without them.
+TEST_F(LookTest, ControlCharactersInANameAreDrawnVisiblyAndApart) {
+    const std::vector<std::string> names = {"a\nb.txt",
+                                            "a\tb.txt",
+                                            "a\x7f"
+                                            "b.txt",
+                                            "ab.txt",
+                                            "a b.txt",
+                                            "a\x01"
+                                            "b.txt"};
+    for (const std::string& name : names) fixture::writeFile(dir_ + "/" + name);
+    TFileListBox& list = *form().FileListBox1;
+    form().Button1->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return form().Button1->hasFocus(); }));
+    ASSERT_EQ(list.Count(), names.size());
+    std::vector<std::pair<std::string, QImage>> rows;
+    for (std::size_t i = 0; i < list.Count(); ++i) {
+        const QRect r = list.visualRect(list.model()->index(static_cast<int>(i), 0));
+        ASSERT_FALSE(r.isEmpty());
+        rows.emplace_back(core::displayName(list.Item(i)), list.viewport()->grab(r).toImage());
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (std::size_t j = i + 1; j < rows.size(); ++j)
+            EXPECT_NE(rows[i].second, rows[j].second)
+                << "\"" << rows[i].first << "\" and \"" << rows[j].first << "\" look alike";
 }
 
 TEST_F(LookTest, AssistiveToolsReadTheSelectorsNameAndAWindow) {

@@ -231,6 +231,28 @@ TEST_F(Components, TypedSurrogatePairsAreOneCharacter) {
     EXPECT_EQ(selected(), "\xf0\x9f\x98\x81 grin.txt");
 }
 
+// Names are drawn by the core's rule: a right-to-left override or a zero-width space in a name
+// shows as its code, and cannot reorder or hide in what the list shows.
+TEST_F(Components, NamesAreDrawnWithTheirInvisibleCharactersShown) {
+    std::ofstream(root_ / L"evil\u202Etxt.exe") << "x";
+    std::ofstream(root_ / L"in\u200Bvoice.pdf") << "x";
+    TApplication application;
+    TTestForm* form = nullptr;
+    application.CreateForm(form);
+    ASSERT_NE(form, nullptr);
+    std::vector<std::wstring> drawn;
+    const HWND list = form->Files->Handle();
+    const auto count = static_cast<WPARAM>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (WPARAM i = 0; i < count; ++i) {
+        std::wstring text(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)), L'\0');
+        SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+        drawn.push_back(text);
+    }
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), L"evil\\u202etxt.exe"), drawn.end());
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), L"in\\u200bvoice.pdf"), drawn.end());
+    for (const std::wstring& t : drawn) EXPECT_EQ(t.find(L'\u202E'), std::wstring::npos);
+}
+
 // Each glyph the controls draw is its shared picture, pixel for pixel, with the colour of the
 // bottom-left pixel left to the background: the icon resources are made from the same files.
 TEST(Glyphs, EachIsItsPictureOverTheBackground) {

@@ -163,19 +163,14 @@ TEST(Folders, AFolderThatCannotBeEnteredRaisesWithItsCodeAndText) {
     sys::setCurrentFolder("C:\\");
 }
 
-TEST(Errors, TextsByCode) {
-    const std::pair<unsigned long, const char*> cases[] = {
-        {2, "File not found"},
-        {3, "Invalid filename"},
-        {4, "Too many open files"},
-        {5, "File access denied"},
-        {100, "Read beyond end of file"},
-        {101, "Disk full"},
-        {106, "Invalid numeric input"},
-        {21, "I/O error 21"},
-        {0, "I/O error 0"},
-    };
-    for (const auto& [code, text] : cases) EXPECT_EQ(sys::errorText(code), text) << code;
+// The texts themselves are the core's table (tests/core); here, that Windows' own codes reach it,
+// and that a network path that does not answer counts as a volume that stalled.
+TEST(Errors, WindowsCodesReachTheCoresTable) {
+    EXPECT_STREQ(sys::EInOutError(ERROR_ACCESS_DENIED).what(), "File access denied");
+    EXPECT_STREQ(sys::EInOutError(ERROR_NOT_READY).what(), "I/O error 21");
+    EXPECT_EQ(sys::EInOutError(ERROR_NOT_READY).code(), 21);
+    EXPECT_FALSE(sys::EInOutError(ERROR_NOT_READY).stalled());
+    EXPECT_TRUE(sys::EInOutError(ERROR_SEM_TIMEOUT).stalled());
 }
 
 // The order of names is the one a sorted system list box gives them.

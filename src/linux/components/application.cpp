@@ -86,6 +86,11 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     }
 }
 
+void reportEscaped(std::exception_ptr error) {
+    if (Application)
+        Application->HandleException(error);
+}
+
 void TApplication::HandleException(std::exception_ptr error) {
     try {
         std::rethrow_exception(std::move(error));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "component.h"
+#include "core/guarded.h"
 
 class TForm;
 class QSessionManager;
@@ -64,13 +65,12 @@ extern TApplication* Application;
 // reports an exception that escapes it (the window could not be built) with exit code 1.
 int ProgramMain();
 
-// Runs a piece of event handling; an exception that escapes it is shown in the error box and
-// ends only that handling. Components call their events' handlers through it.
+// Shows an exception that escaped the handling of an event, through the application.
+void reportEscaped(std::exception_ptr error);
+
+// Runs a piece of event handling under the core's guard (see core/guarded.h): what escapes it
+// is shown once in the error box. Components call their events' handlers through it.
 template <class F>
 void guarded(F&& handling) {
-    try {
-        handling();
-    } catch (...) {
-        Application->HandleException(std::current_exception());
-    }
+    core::runGuarded(std::forward<F>(handling), &reportEscaped);
 }

@@ -6,20 +6,11 @@
 #include <QMouseEvent>
 
 #include "application.h"
-#include "busycursor.h"
-#include "collation.h"
-#include "drivecombobox.h"
-#include "errors.h"
 #include "filelistbox.h"
 #include "folders.h"
 #include "form.h"
 #include "glyphs.h"
-
-sys::Path driveOfFolder(const sys::Path& folder) {
-    const auto& drives = sys::systemDrives();
-    const std::size_t i = sys::driveOf(drives, folder);
-    return i == std::string_view::npos ? sys::Path("/") : drives[i].mountPoint;
-}
+#include "systemfs.h"
 
 // What a row stands for, as assistive tools say it.
 static QString kindOf(dirtree::Role role) {
@@ -36,53 +27,48 @@ static QString kindOf(dirtree::Role role) {
 
 class DirEntriesModel : public QAbstractListModel {
   public:
-    using QAbstractListModel::QAbstractListModel;
+    DirEntriesModel(const core::FolderList& list, QObject* parent)
+        : QAbstractListModel(parent), list_(list) {}
 
-    void set(const dirtree::Entries* entries, bool lowerCase) {
+    void reset() {
         beginResetModel();
-        entries_ = entries;
-        lowerCase_ = lowerCase;
         endResetModel();
     }
-    QString text(std::size_t i) const {
-        const QString t = sys::displayName(entries_->text(i));
-        return lowerCase_ ? t.toLower() : t;
-    }
+    QString text(std::size_t i) const { return sys::displayName(list_.DrawnText(i)); }
     int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() || !entries_ ? 0 : static_cast<int>(entries_->size());
+        return parent.isValid() ? 0 : static_cast<int>(list_.Items().size());
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || !entries_)
+        if (!index.isValid() || static_cast<std::size_t>(index.row()) >= list_.Items().size())
             return {};
         const auto i = static_cast<std::size_t>(index.row());
         switch (role) {
             case Qt::DisplayRole:
                 return text(i);
             case Qt::DecorationRole:
-                return folderGlyph(entries_->role(i));
+                return folderGlyph(list_.Items().role(i));
             case kIndentRole:
-                return entries_->indent(i);
+                return list_.Items().indent(i);
             case kKindRole:
-                return kindOf(entries_->role(i));
+                return kindOf(list_.Items().role(i));
             case kOpenRole:
-                return entries_->role(i) != dirtree::Role::Subfolder;
+                return list_.Items().role(i) != core::Role::Subfolder;
             default:
                 return {};
         }
     }
 
   private:
-    const dirtree::Entries* entries_ = nullptr;
-    bool lowerCase_ = false;
+    const core::FolderList& list_;
 };
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent)
     : TCustomListBox(parent),
-      model_(new DirEntriesModel(this)),
-      directory_(sys::currentFolder()),
-      entries_(std::make_unique<dirtree::Entries>(directory_, sys::NameTable())) {
+      engine_(sys::fileSystem()),
+      model_(new DirEntriesModel(engine_, this)) {
     setModel(model_);
     rowDelegate()->setGlyphSize(QSize(16, 15));
+    engine_.OnChange = [this] { showEntries(); };
 }
 
 TDirectoryListBox::~TDirectoryListBox() = default;
@@ -92,80 +78,19 @@ int TDirectoryListBox::rowHeightFor(const QFontMetrics& fm) const {
 }
 
 void TDirectoryListBox::Loaded(TForm& form) {
-    const QString name = property("FileList").toString();
-    if (name.isEmpty())
-        return;
-    fileList_ = form.findChild<TFileListBox*>(name);
-    if (!fileList_)
-        throw std::runtime_error("FileList: no component " + name.toStdString());
+    fileList_ = form.linked<TFileListBox>(*this, "FileList");
+    engine_.SetFileList(fileList_ ? &fileList_->Engine() : nullptr);
 }
 
 void TDirectoryListBox::CreateWnd() {
     updateRowHeight();
-    BusyCursor busy;
-    sys::FolderRead contents;
-    try {
-        contents = read(directory_, busy);
-    } catch (const sys::EInOutError&) {
-        // The start folder stopped answering since the start: empty lists, no error.
-        contents.folder = directory_;
-    }
-    show(contents);
+    engine_.Create();
 }
 
-sys::FolderRead TDirectoryListBox::read(const sys::Path& folder, BusyCursor& busy) const {
-    sys::ReadRequest request;
-    request.files = fileList_ != nullptr;
-    if (fileList_)
-        request.mask = fileList_->Mask();
-    request.onMany = [&busy] { busy.engage(); };
-    return sys::readFolder(folder, request);
-}
-
-// The folder just entered and read: the entries, then the file list.
-void TDirectoryListBox::show(sys::FolderRead& contents) {
-    directory_ = contents.folder;
-    caseFlags_ = contents.caseFlags;
-    contents.folders.shrink_to_fit();
-    auto entries = std::make_unique<dirtree::Entries>(directory_, std::move(contents.folders));
-    model_->set(entries.get(), !caseFlags_.preservesCase);
-    entries_ = std::move(entries);
-    SetItemIndex(static_cast<int>(entries_->currentIndex()));
-    if (fileList_)
-        fileList_->ShowFolder(directory_, std::move(contents.files));
-}
-
-void TDirectoryListBox::ChangeDrive(const sys::Path& mountPoint) {
-    if (mountPoint == driveOfFolder(directory_))
-        return;
-    BusyCursor busy;
-    sys::ReadRequest request;
-    request.files = fileList_ != nullptr;
-    if (fileList_)
-        request.mask = fileList_->Mask();
-    request.onMany = [&busy] { busy.engage(); };
-    sys::FolderRead contents = sys::enterDrive(mountPoint, request);
-    show(contents);
-}
-
-void TDirectoryListBox::SetDirectory(const sys::Path& folder) {
-    if (folder.empty() || dirtree::sameFolder(folder, directory_, caseFlags_.caseSensitive))
-        return;
-    // Entered only once it has been read: a failure changes nothing, and the folder on show is
-    // never entered again on the way (its volume may have stopped answering).
-    BusyCursor busy;
-    sys::FolderRead contents = read(folder, busy);
-    const sys::Path newDrive = driveOfFolder(contents.folder);
-    if (driveCombo_ && newDrive != driveOfFolder(directory_))
-        driveCombo_->ShowDrive(newDrive);
-    show(contents);
-}
-
-void TDirectoryListBox::Activate() {
-    const int i = ItemIndex();
-    if (i < 0)
-        return;
-    SetDirectory(entries_->pathOf(static_cast<std::size_t>(i)));
+// The engine's entries, the current one highlighted.
+void TDirectoryListBox::showEntries() {
+    model_->reset();
+    SetItemIndex(engine_.ItemIndex());
 }
 
 void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {

@@ -14,6 +14,7 @@
 #include "form.h"
 #include "glyphs.h"
 #include "listbox.h"
+#include "systemfs.h"
 
 namespace {
 
@@ -38,8 +39,7 @@ class DriveListView : public QListView {
 
 }  // namespace
 
-TDriveComboBox::TDriveComboBox(QWidget* parent)
-    : QComboBox(parent), drive_(driveOfFolder(sys::currentFolder())) {
+TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent), engine_(sys::fileSystem()) {
     setEditable(false);
     setIconSize(QSize(16, 11));
     auto* view = new DriveListView(this, [this](int i) { stepInPopup(i); });
@@ -51,17 +51,13 @@ TDriveComboBox::TDriveComboBox(QWidget* parent)
     view->setItemDelegate(rows_);
     setView(view);
     connect(this, &QComboBox::activated, this, [this](int i) { activatedAt(i); });
+    engine_.OnChange = [this] { showDrive(); };
     clock_.start();
 }
 
 void TDriveComboBox::Loaded(TForm& form) {
-    const QString name = property("DirList").toString();
-    if (name.isEmpty())
-        return;
-    dirList_ = form.findChild<TDirectoryListBox*>(name);
-    if (!dirList_)
-        throw std::runtime_error("DirList: no component " + name.toStdString());
-    dirList_->SetDriveCombo(this);
+    dirList_ = form.linked<TDirectoryListBox>(*this, "DirList");
+    engine_.SetDirList(dirList_ ? &dirList_->Engine() : nullptr);
 }
 
 // Rows as high as the font's cells, at least the glyph's height.
@@ -77,19 +73,16 @@ void TDriveComboBox::changeEvent(QEvent* event) {
 
 void TDriveComboBox::CreateWnd() {
     updateRowHeight();
-    drives_ = sys::systemDrives();
-    const QSignalBlocker blocker(this);
-    clear();
-    texts_.clear();
-    searchNames_.clear();
-    for (const sys::Drive& d : drives_) {
-        texts_.push_back(sys::driveText(d));
-        searchNames_.push_back(core::posixDriveSearchNames(
-            d.mountPoint, d.type == sys::DriveType::Remote ? std::string_view() : d.name));
-        addItem(driveGlyph(d.type), sys::displayName(texts_.back()));
+    {
+        const QSignalBlocker blocker(this);
+        clear();
+        setCurrentIndex(-1);
     }
-    setCurrentIndex(-1);
-    SetDrive(drive_);
+    engine_.Create();
+    const QSignalBlocker blocker(this);
+    for (const core::Volume& v : engine_.Volumes())
+        addItem(driveGlyph(v.kind), sys::displayName(v.text));
+    showDrive();
 }
 
 // The selected entry as a system drop-down list draws it: glyph 2 pixels in, the text after it
@@ -122,25 +115,38 @@ void TDriveComboBox::paintEvent(QPaintEvent*) {
         drawFocusRect(painter, field, palette().color(QPalette::HighlightedText));
 }
 
-void TDriveComboBox::ShowDrive(const sys::Path& mountPoint) {
-    drive_ = mountPoint;
+sys::Path TDriveComboBox::Drive() const {
+    const auto i = engine_.Drive();
+    return i ? engine_.Volumes()[*i].root : sys::Path();
+}
+
+std::optional<std::size_t> TDriveComboBox::indexOf(const sys::Path& mountPoint) const {
+    for (std::size_t i = 0; i < engine_.Volumes().size(); ++i)
+        if (engine_.Volumes()[i].root == mountPoint)
+            return i;
+    return std::nullopt;
+}
+
+// The engine's selection; the entries are there once the engine has built them.
+void TDriveComboBox::showDrive() {
     const QSignalBlocker blocker(this);
-    int index = -1;
-    for (std::size_t i = 0; i < drives_.size(); ++i)
-        if (drives_[i].mountPoint == mountPoint)
-            index = static_cast<int>(i);
-    setCurrentIndex(index);
+    const auto i = engine_.Drive();
+    const int index = i && static_cast<int>(*i) < count() ? static_cast<int>(*i) : -1;
+    if (index != currentIndex())
+        setCurrentIndex(index);
+}
+
+void TDriveComboBox::ShowDrive(const sys::Path& mountPoint) {
+    engine_.ShowDrive(indexOf(mountPoint));
 }
 
 void TDriveComboBox::SetDrive(const sys::Path& mountPoint) {
-    ShowDrive(mountPoint);
-    if (dirList_)
-        dirList_->ChangeDrive(drive_);
+    engine_.SetDrive(indexOf(mountPoint));
 }
 
 void TDriveComboBox::pick(int index) {
-    if (index >= 0 && static_cast<std::size_t>(index) < drives_.size())
-        SetDrive(drives_[static_cast<std::size_t>(index)].mountPoint);
+    if (index >= 0 && static_cast<std::size_t>(index) < engine_.Volumes().size())
+        engine_.SetDrive(static_cast<std::size_t>(index));
 }
 
 // The drop-down's rows in the selector's own font, like the selector itself.
@@ -166,17 +172,11 @@ void TDriveComboBox::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
     if (!text.isEmpty() && !command) {
-        const core::SearchResult r = search_.typeInDropDown(
-            text.toUcs4().value(0), clock_.elapsed(), core::driveSearchEntries(searchNames_));
-        if (r.select && static_cast<int>(*r.select) != currentIndex()) {
-            const int i = static_cast<int>(*r.select);
-            {
-                const QSignalBlocker blocker(this);
-                setCurrentIndex(i);
-            }
-            guarded([this, i] { pick(i); });
-        }
-        if (r.consumed) {
+        // A pick that fails has found its entry, and a found entry consumes the character.
+        bool consumed = true;
+        guarded(
+            [&] { consumed = engine_.Type(text.toUcs4().value(0), clock_.elapsed()).consumed; });
+        if (consumed) {
             event->accept();
             return;
         }

@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "control.h"
-#include "core/prefixsearch.h"
+#include "core/browsing.h"
 #include "drives.h"
-#include "textrules.h"
 
 class TDirectoryListBox;
 class ListRowDelegate;
@@ -22,8 +21,8 @@ class TDriveComboBox : public QComboBox, public TControl {
     // Takes its drive from the process's current folder.
     explicit TDriveComboBox(QWidget* parent = nullptr);
 
-    // The selected drive's mount point.
-    const sys::Path& Drive() const { return drive_; }
+    // The selected drive's mount point (empty when none is selected).
+    sys::Path Drive() const;
     // Selects a drive and enters it in the folder list; nothing happens when it is the drive of
     // the folder on show. When the folder list cannot enter it, the error is raised and the
     // selector goes on showing the drive that failed (the folder list keeps its folder), so
@@ -33,8 +32,9 @@ class TDriveComboBox : public QComboBox, public TControl {
     // Selects a drive's entry without entering it.
     void ShowDrive(const sys::Path& mountPoint);
 
-    const std::vector<sys::Drive>& Drives() const { return drives_; }
+    const std::vector<sys::Drive>& Drives() const { return sys::systemDrives(); }
     TDirectoryListBox* DirList() const { return dirList_; }
+    core::DriveSelector& Engine() { return engine_; }
 
     void Loaded(TForm& form) override;
     void CreateWnd() override;
@@ -51,17 +51,14 @@ class TDriveComboBox : public QComboBox, public TControl {
     void stepInPopup(int index);
     void activatedAt(int index);
     void updateRowHeight();
+    void showDrive();
+    std::optional<std::size_t> indexOf(const sys::Path& mountPoint) const;
 
-    std::vector<sys::Drive> drives_;
-    std::vector<std::string> texts_;
-    // The names each entry answers to when typed (its mount point's last component, its label).
-    std::vector<std::vector<std::string>> searchNames_;
-    sys::Path drive_;
+    core::DriveSelector engine_;
     TDirectoryListBox* dirList_ = nullptr;
     ListRowDelegate* rows_ = nullptr;
     // The entry picked by a step while the drop-down is open: the Enter or click that then
     // closes the drop-down on it picks it no second time.
     int pickedInPopup_ = -1;
-    core::PrefixSearch search_{sys::textRules()};
     QElapsedTimer clock_;
 };

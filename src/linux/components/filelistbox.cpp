@@ -5,71 +5,33 @@
 
 #include "application.h"
 #include "busycursor.h"
-#include "filelist.h"
 #include "folders.h"
+#include "systemfs.h"
 
 TFileListBox::TFileListBox(QWidget* parent)
-    : TCustomListBox(parent), model_(new NameListModel(this)), directory_(sys::currentFolder()) {
+    : TCustomListBox(parent), engine_(sys::fileSystem()), model_(new NameListModel(this)) {
     setModel(model_);
+    engine_.OnChange = [this] { showEntries(); };
 }
 
 void TFileListBox::CreateWnd() {
     updateRowHeight();
-    created_ = true;
-    if (!filled_)
-        Update();
+    engine_.Create();
 }
 
-void TFileListBox::SetDirectory(const sys::Path& folder) {
-    if (folder == directory_)
-        return;
+// The engine's entries, with nothing selected.
+void TFileListBox::showEntries() {
     BusyCursor busy;
-    sys::ReadRequest request;
-    request.folders = false;
-    request.mask = mask_;
-    request.onMany = [&busy] { busy.engage(); };
-    sys::FolderRead read = sys::readFolder(folder, request);
-    directory_ = read.folder;
-    filelist::keepNames(read.files);
-    model_->setNames(std::move(read.files));
-    selectionModel()->clear();
-    filled_ = true;
-}
-
-void TFileListBox::ShowFolder(const sys::Path& folder, sys::NameTable files) {
-    if (filled_ && folder == directory_)
-        return;
-    BusyCursor busy;
-    if (files.size() > 100)
+    if (Count() > 100)
         busy.engage();
-    directory_ = folder;
-    filelist::keepNames(files);
-    model_->setNames(std::move(files));
+    model_->show(&engine_.Items());
     selectionModel()->clear();
-    filled_ = true;
-}
-
-void TFileListBox::Update() {
-    if (!created_)
-        return;
-    BusyCursor busy;
-    sys::NameTable names = filelist::fill(directory_, mask_, [&busy] { busy.engage(); });
-    model_->setNames(std::move(names));
-    selectionModel()->clear();
-    filled_ = true;
 }
 
 EventRef TFileListBox::Event(std::string_view name) {
     if (name == "OnDblClick")
         return &OnDblClick;
     return {};
-}
-
-sys::Path TFileListBox::FileName() const {
-    const int i = ItemIndex();
-    return filelist::selectedFilePath(
-        directory_,
-        i >= 0 ? std::optional<std::string_view>(Item(static_cast<std::size_t>(i))) : std::nullopt);
 }
 
 void TFileListBox::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The list of the ordinary files of one folder. Whenever it changes folder the process's
-// current folder changes with it, so the two are always the same.
+// The list of the ordinary files of one folder: draws the engine's file list (core::FileList)
+// and passes the user's input on. Whenever it changes folder the process's current folder
+// changes with it, so the two are always the same.
 #pragma once
 
-#include <optional>
-
+#include "core/browsing.h"
 #include "listbox.h"
 #include "namelistmodel.h"
 #include "path.h"
+#include "windowhandle.h"
 
 class TFileListBox : public TCustomListBox {
     Q_OBJECT
@@ -15,23 +16,24 @@ class TFileListBox : public TCustomListBox {
     // Starts at the process's current folder; the list is filled when its window is created.
     explicit TFileListBox(QWidget* parent = nullptr);
 
-    const sys::Path& Directory() const { return directory_; }
+    const sys::Path& Directory() const { return engine_.Directory(); }
     // Changes to another folder and lists it; raises when the folder cannot be entered, and
     // then keeps its folder and entries.
-    void SetDirectory(const sys::Path& folder);
+    void SetDirectory(const sys::Path& folder) { engine_.SetDirectory(folder); }
     // Lists the folder afresh.
-    void Update();
-    // Shows a folder the process has just entered, with its files in order as one read gave
-    // them: the folder list reads once for both lists. Nothing when it shows that folder.
-    void ShowFolder(const sys::Path& folder, sys::NameTable files);
+    void Update() { engine_.Update(); }
 
     // The selected file path: empty when nothing is selected.
-    sys::Path FileName() const;
+    sys::Path FileName() const { return engine_.FileName(); }
+    // Opens the selected file, owned by `owner`; false when no file is selected.
+    bool Open(sys::WindowHandle owner) { return engine_.Open(owner); }
 
-    std::size_t Count() const { return model_->names().size(); }
-    std::string_view Item(std::size_t i) const { return model_->names()[i]; }
+    std::size_t Count() const { return engine_.Items().size(); }
+    std::string_view Item(std::size_t i) const { return engine_.Items()[i]; }
     // The pattern(s) of the files listed ("*.*": every ordinary file).
-    const std::string& Mask() const { return mask_; }
+    const std::string& Mask() const { return engine_.Mask(); }
+
+    core::FileList& Engine() { return engine_; }
 
     void CreateWnd() override;
 
@@ -39,15 +41,13 @@ class TFileListBox : public TCustomListBox {
     EventRef Event(std::string_view name) override;
 
   protected:
-    std::size_t entryCount() const override { return Count(); }
-    std::string_view entryText(std::size_t i) const override { return Item(i); }
-    core::SearchEntries searchEntries() const override { return model_->searchEntries(); }
+    core::SearchResult typed(char32_t ch, std::int64_t ms) override { return engine_.Type(ch, ms); }
+    void selected(int index) override { engine_.SetItemIndex(index); }
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
+    void showEntries();
+
+    core::FileList engine_;
     NameListModel* model_;
-    sys::Path directory_;
-    std::string mask_ = "*.*";
-    bool created_ = false;
-    bool filled_ = false;
 };

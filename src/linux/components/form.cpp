@@ -91,22 +91,25 @@ void TForm::bindEvents(QObject* sender) {
         auto* component = dynamic_cast<TComponent*>(sender);
         const EventRef event =
             component ? component->Event(name.toStdString()) : EventRef(std::monostate{});
-        if (std::holds_alternative<std::monostate>(event))
-            throw std::runtime_error(sender->objectName().toStdString() + " has no event " +
-                                     name.toStdString());
         const auto found = published_.find(handler);
-        if (found == published_.end())
-            throw std::runtime_error(objectName().toStdString() + " has no method " + handler);
-        if (auto* notify = std::get_if<TNotifyEvent*>(&event);
-            notify && std::holds_alternative<TNotifyEvent>(found->second)) {
-            **notify = std::get<TNotifyEvent>(found->second);
-        } else if (auto* query = std::get_if<TCloseQueryEvent*>(&event);
-                   query && std::holds_alternative<TCloseQueryEvent>(found->second)) {
-            **query = std::get<TCloseQueryEvent>(found->second);
-        } else {
-            throw std::runtime_error(objectName().toStdString() + "." + handler + " does not fit " +
-                                     sender->objectName().toStdString() + "." + name.toStdString());
-        }
+        core::EventBinding binding;
+        binding.eventExists = !std::holds_alternative<std::monostate>(event);
+        binding.handlerExists = found != published_.end();
+        binding.bind = [&] {
+            if (auto* notify = std::get_if<TNotifyEvent*>(&event);
+                notify && std::holds_alternative<TNotifyEvent>(found->second)) {
+                **notify = std::get<TNotifyEvent>(found->second);
+                return true;
+            }
+            if (auto* query = std::get_if<TCloseQueryEvent*>(&event);
+                query && std::holds_alternative<TCloseQueryEvent>(found->second)) {
+                **query = std::get<TCloseQueryEvent>(found->second);
+                return true;
+            }
+            return false;
+        };
+        core::bindEvent(objectName().toStdString(), sender->objectName().toStdString(),
+                        name.toStdString(), handler, binding);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "component.h"
+#include "core/binding.h"
 #include "windowhandle.h"
 
 class TForm : public QWidget, public TComponent {
@@ -23,6 +24,19 @@ class TForm : public QWidget, public TComponent {
     void AllowClose() { closeAllowed_ = true; }
 
     sys::WindowHandle Handle() { return this; }
+
+    // The component that a stored link of `from` names ("DirList" = "DirectoryListBox1"):
+    // none when the link is not set; raises when it names no component of kind T.
+    template <class T>
+    T* linked(const QObject& from, const char* link) const {
+        const QString name = from.property(link).toString();
+        if (name.isEmpty())
+            return nullptr;
+        T* target = findChild<T*>(name);
+        if (!target)
+            core::raiseMissingLink(from.objectName().toStdString(), link, name.toStdString());
+        return target;
+    }
 
     TCloseQueryEvent OnCloseQuery;
     EventRef Event(std::string_view name) override;

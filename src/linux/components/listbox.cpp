@@ -103,12 +103,9 @@ void TCustomListBox::SetItemIndex(int index) {
     scrollTo(i);
 }
 
-core::SearchEntries TCustomListBox::searchEntries() const {
-    return core::SearchEntries{entryCount(), this,
-                               [](const void* list, std::size_t i) {
-                                   return static_cast<const TCustomListBox*>(list)->entryText(i);
-                               },
-                               nullptr};
+void TCustomListBox::selectionChanged(const QItemSelection& now, const QItemSelection& before) {
+    QListView::selectionChanged(now, before);
+    selected(ItemIndex());
 }
 
 void TCustomListBox::keyPressEvent(QKeyEvent* event) {
@@ -117,7 +114,7 @@ void TCustomListBox::keyPressEvent(QKeyEvent* event) {
     if (!text.isEmpty() && !command && event->key() != Qt::Key_Tab &&
         event->key() != Qt::Key_Backtab) {
         const char32_t ch = text.toUcs4().value(0);
-        const core::SearchResult r = search_.typeInList(ch, clock_.elapsed(), searchEntries());
+        const core::SearchResult r = typed(ch, clock_.elapsed());
         if (r.select)
             SetItemIndex(static_cast<int>(*r.select));
         const bool key = ch == core::kBackspace || ch == core::kEnter || ch == core::kEscape;

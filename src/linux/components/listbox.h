@@ -6,11 +6,11 @@
 #include <QElapsedTimer>
 #include <QListView>
 #include <QStyledItemDelegate>
+#include <cstdint>
 #include <string_view>
 
 #include "control.h"
 #include "core/prefixsearch.h"
-#include "textrules.h"
 
 // Item data roles of the rows: the indentation in steps of 4 pixels; for assistive tools, what
 // the row stands for (text) and whether it is an open folder (bool).
@@ -57,10 +57,10 @@ class TCustomListBox : public QListView, public TControl {
     void SetItemIndex(int index);
 
   protected:
-    virtual std::size_t entryCount() const = 0;
-    virtual std::string_view entryText(std::size_t i) const = 0;
-    // The entries as the prefix search reads them; by default through entryText.
-    virtual core::SearchEntries searchEntries() const;
+    // A character typed while the list has focus, for the engine's prefix search.
+    virtual core::SearchResult typed(char32_t ch, std::int64_t ms) = 0;
+    // The selection changed (by the user or by SetItemIndex): the engine follows it.
+    virtual void selected(int /*index*/) {}
     // The row height for the current font.
     virtual int rowHeightFor(const QFontMetrics& fm) const { return fm.height(); }
     ListRowDelegate* rowDelegate() const { return delegate_; }
@@ -75,10 +75,11 @@ class TCustomListBox : public QListView, public TControl {
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyboardSearch(const QString&) override {}
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
   private:
     ListRowDelegate* delegate_;
-    core::PrefixSearch search_{sys::textRules()};
     QElapsedTimer clock_;
 };

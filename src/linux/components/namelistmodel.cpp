@@ -5,7 +5,7 @@
 
 QVariant NameListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() ||
-        static_cast<std::size_t>(index.row()) >= names_.size())
+        static_cast<std::size_t>(index.row()) >= names().size())
         return {};
-    return sys::displayName(names_[static_cast<std::size_t>(index.row())]);
+    return sys::displayName(names()[static_cast<std::size_t>(index.row())]);
 }

@@ -13,14 +13,23 @@ class NameListModel : public QAbstractListModel {
   public:
     using QAbstractListModel::QAbstractListModel;
 
+    // Takes a table of its own.
     void setNames(sys::NameTable names) {
         index_.reset();  // it reads the names it was built over
         beginResetModel();
         names_ = std::move(names);
+        shown_ = &names_;
         endResetModel();
         index_.build(core::SearchEntries::of(names_), sys::textRules());
     }
-    const sys::NameTable& names() const { return names_; }
+    // Shows a table held elsewhere (which searches it itself), which must outlive its showing;
+    // again after it changed.
+    void show(const sys::NameTable* names) {
+        beginResetModel();
+        shown_ = names;
+        endResetModel();
+    }
+    const sys::NameTable& names() const { return *shown_; }
     // The names as the prefix search goes through them, with their index once it is built.
     core::SearchEntries searchEntries() const {
         core::SearchEntries entries = core::SearchEntries::of(names_);
@@ -29,11 +38,12 @@ class NameListModel : public QAbstractListModel {
     }
 
     int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : static_cast<int>(names_.size());
+        return parent.isValid() ? 0 : static_cast<int>(shown_->size());
     }
     QVariant data(const QModelIndex& index, int role) const override;
 
   private:
     sys::NameTable names_;
+    const sys::NameTable* shown_ = &names_;
     core::PrefixIndexInBackground index_;  // after the names: goes before them
 };

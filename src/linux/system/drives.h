@@ -8,12 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/drives.h"
 #include "folders.h"
 #include "path.h"
 
 namespace sys {
 
-enum class DriveType { Removable, Fixed, Remote, CDRom, RamDisk };
+using DriveType = core::DriveKind;
 
 // One line of /proc/self/mountinfo, with the octal escapes (\040 ...) decoded.
 struct MountEntry {
@@ -78,17 +79,12 @@ std::string fsTypeOfDevice(unsigned major, unsigned minor);
 std::string readMountTable();
 
 // The process's drive table, read once, when first asked for, and kept for the life of the
-// process, with the last folder entered on each drive.
+// process.
 const std::vector<Drive>& systemDrives();
 // Gives the process its drive table instead of the mount table's, before it is first asked for
 // (a program with a list of its own, such as a test); false once the table has been read.
 bool useDrives(std::vector<Drive> drives);
-void rememberDriveFolder(const Path& folder);
-// The folder to enter for a drive: the last one entered on it, at first its mount point.
-Path driveFolder(const Path& mountPoint);
-// Makes the drive's folder the process's current folder and reads it (see readFolder); when
-// that folder is gone, the drive's mount point. Raises EInOutError when the drive is no longer
-// mounted there (ENOMEDIUM, like a drive without its medium) or cannot be entered.
-FolderRead enterDrive(const Path& mountPoint, const ReadRequest& request = {});
+// Whether a volume is mounted on a mount point now (reading the table never waits on a volume).
+bool isMounted(const Path& mountPoint);
 
 }  // namespace sys

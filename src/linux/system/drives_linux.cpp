@@ -58,9 +58,7 @@ std::vector<std::string_view> splitFields(std::string_view line) {
 }
 
 bool underFolder(std::string_view path, std::string_view folder) {
-    return path == folder ||
-           (path.size() > folder.size() && path.substr(0, folder.size()) == folder &&
-            path[folder.size()] == '/');
+    return core::holdsPath(folder, path, core::PathStyle::Posix) != 0;
 }
 
 const std::set<std::string_view> kRemote = {"nfs",
@@ -306,14 +304,13 @@ std::vector<Drive> readDrives() {
 }
 
 std::size_t driveOf(const std::vector<Drive>& drives, std::string_view folder) {
-    std::size_t best = std::string_view::npos, bestLen = 0;
+    std::size_t best = std::string_view::npos, bestRank = 0;
     for (std::size_t i = 0; i < drives.size(); ++i) {
-        const std::string_view mp = drives[i].mountPoint;
-        const bool holds =
-            mp == "/" ? !folder.empty() && folder.front() == '/' : underFolder(folder, mp);
-        if (holds && (best == std::string_view::npos || mp.size() > bestLen)) {
+        const std::size_t rank =
+            core::holdsPath(drives[i].mountPoint, folder, core::PathStyle::Posix);
+        if (rank > bestRank) {
             best = i;
-            bestLen = mp.size();
+            bestRank = rank;
         }
     }
     return best;
@@ -361,15 +358,6 @@ std::optional<std::vector<Drive>>& givenDrives() {
     return given;
 }
 std::atomic<bool> tableRead{false};
-struct DriveTable {
-    std::vector<Drive> drives = givenDrives() ? std::move(*givenDrives()) : readDrives();
-    std::map<Path, Path> lastFolder;
-};
-DriveTable& table() {
-    static DriveTable t;
-    tableRead = true;
-    return t;
-}
 }  // namespace
 
 bool useDrives(std::vector<Drive> drives) {
@@ -380,39 +368,16 @@ bool useDrives(std::vector<Drive> drives) {
 }
 
 const std::vector<Drive>& systemDrives() {
-    return table().drives;
+    static const std::vector<Drive> drives =
+        givenDrives() ? std::move(*givenDrives()) : readDrives();
+    tableRead = true;
+    return drives;
 }
 
-void rememberDriveFolder(const Path& folder) {
-    DriveTable& t = table();
-    const std::size_t i = driveOf(t.drives, folder);
-    if (i != std::string_view::npos)
-        t.lastFolder[t.drives[i].mountPoint] = folder;
-}
-
-Path driveFolder(const Path& mountPoint) {
-    const auto& last = table().lastFolder;
-    const auto it = last.find(mountPoint);
-    return it != last.end() ? it->second : mountPoint;
-}
-
-FolderRead enterDrive(const Path& mountPoint, const ReadRequest& request) {
-    // A volume taken away since the list was built leaves a plain folder behind: that is a
-    // drive without its medium.
-    if (mountPoint != "/") {
-        const auto mounts = parseMountInfo(readMountTable());
-        if (std::none_of(mounts.begin(), mounts.end(),
-                         [&](const MountEntry& m) { return m.mountPoint == mountPoint; }))
-            raiseError(ENOMEDIUM);
-    }
-    const Path remembered = driveFolder(mountPoint);
-    try {
-        return readFolder(remembered, request);
-    } catch (const EInOutError& e) {
-        if (remembered == mountPoint || e.ErrorCode == ETIMEDOUT)
-            throw;
-    }
-    return readFolder(mountPoint, request);
+bool isMounted(const Path& mountPoint) {
+    const auto mounts = parseMountInfo(readMountTable());
+    return std::any_of(mounts.begin(), mounts.end(),
+                       [&](const MountEntry& m) { return m.mountPoint == mountPoint; });
 }
 
 }  // namespace sys

@@ -8,10 +8,7 @@
 
 namespace sys {
 
-namespace {
-
-// System error codes by the meaning of their text.
-core::ErrorMeaning meaningOf(int errnum) {
+core::ErrorMeaning errorMeaning(int errnum) {
     using core::ErrorMeaning;
     switch (errnum) {
         case ENOENT:
@@ -36,10 +33,8 @@ core::ErrorMeaning meaningOf(int errnum) {
     }
 }
 
-}  // namespace
-
 std::string errorText(int errnum) {
-    return core::errorText(meaningOf(errnum), errnum);
+    return core::errorText(errorMeaning(errnum), errnum);
 }
 
 void raiseError(int errnum) {

@@ -2,8 +2,11 @@
 // The error a failed file-system operation raises, and its text.
 #pragma once
 
+#include <cerrno>
 #include <stdexcept>
 #include <string>
+
+#include "core/errors.h"
 
 namespace sys {
 
@@ -11,9 +14,14 @@ namespace sys {
 // ...; any other code gives "I/O error <code>".
 std::string errorText(int errnum);
 
-class EInOutError : public std::runtime_error {
+// The meaning of a system error code, for the core's table of texts.
+core::ErrorMeaning errorMeaning(int errnum);
+
+// A volume that does not answer fails with ETIMEDOUT.
+class EInOutError : public core::FileError {
   public:
-    explicit EInOutError(int errnum) : std::runtime_error(errorText(errnum)), ErrorCode(errnum) {}
+    explicit EInOutError(int errnum)
+        : core::FileError(errnum, errorMeaning(errnum), errnum == ETIMEDOUT), ErrorCode(errnum) {}
     int ErrorCode;
 };
 

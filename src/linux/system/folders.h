@@ -17,15 +17,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/filesystem.h"
 #include "nametable.h"
 #include "path.h"
 
 namespace sys {
 
-struct CaseFlags {
-    bool preservesCase = true;
-    bool caseSensitive = true;
-};
+using CaseFlags = core::CaseFlags;
 
 // The process's current folder as the system reports it. Raises EInOutError on failure.
 Path currentFolder();
@@ -40,13 +38,10 @@ bool folderExists(const Path& folder);
 // folder cannot be entered. Nothing is remembered.
 void checkFolderEnterable(const Path& folder);
 
-// What one read of a folder gives.
-struct FolderRead {
-    Path folder;  // as the system reports it once entered; the path asked for otherwise
-    CaseFlags caseFlags;
-    NameTable files;    // ordinary files matching the mask, sorted (see collation.h)
-    NameTable folders;  // subfolders, sorted
-};
+// What one read of a folder gives: the folder as the system reports it once entered (the path
+// asked for otherwise), the files matching the mask and the subfolders, sorted (see
+// collation.h).
+using FolderRead = core::FolderRead;
 
 struct ReadRequest {
     bool enter = true;    // make it the process's current folder (last, once all is read)

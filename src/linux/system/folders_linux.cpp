@@ -1068,7 +1068,6 @@ FolderRead readFolder(const Path& folder, const ReadRequest& request) {
         reply.folderOrder->finish();
         if (request.enter) {
             Path entered = read.folder;
-            rememberDriveFolder(entered);
             folderOnShow().swap(entered);
         }
     } catch (...) {
@@ -1160,11 +1159,6 @@ NameTable listFolders(const Path& folder) {
 
 namespace {
 
-Path parentOf(const Path& p) {
-    const std::size_t slash = p.rfind('/');
-    return slash == 0 || slash == Path::npos ? Path("/") : p.substr(0, slash);
-}
-
 bool tryEnter(const Path& folder) {
     try {
         setCurrentFolder(folder);
@@ -1229,7 +1223,8 @@ int settleStartFolder() {
         }
     }
     if (!start.empty() && start.front() == '/') {
-        for (Path p = parentOf(start); p != "/"; p = parentOf(p))
+        for (Path p = core::parentOf(start, core::PathStyle::Posix); p != "/";
+             p = core::parentOf(p, core::PathStyle::Posix))
             if (tryEnter(p))
                 return why;
     }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <string>
 
+#include "core/messagebox.h"
 #include "windowhandle.h"
 
 namespace sys {
@@ -28,14 +29,8 @@ class CaptionedBox : public QMessageBox {
     void widen();
 };
 
-// Button sets, icons and answers, numbered as callers of a system message box know them.
-constexpr unsigned MB_OK = 0;
-constexpr unsigned MB_YESNO = 4;
-constexpr unsigned MB_ICONERROR = 16;
-constexpr unsigned MB_TASKMODAL = 0x2000;  // application-modal even without an owner
-constexpr int IDOK = 1;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
+// The styles and answers are the core's (MB_OK, MB_YESNO, ..., IDYES).
+using namespace core::box;
 
 // Shows a message box and returns the answer (IDOK, IDYES, IDNO).
 // With an owner, or with MB_TASKMODAL, the box is application-modal: the other windows take no

@@ -235,6 +235,11 @@ long long TApplication::OwnWindowMessage(unsigned message, unsigned long long wP
                           static_cast<LPARAM>(lParam));
 }
 
+void reportEscaped(std::exception_ptr error) {
+    if (Application)
+        Application->HandleException(error);
+}
+
 void TApplication::HandleException(std::exception_ptr error) {
     try {
         std::rethrow_exception(std::move(error));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/guarded.h"
 #include "windowhandle.h"
 
 class TObject {
@@ -108,14 +109,12 @@ extern TApplication* Application;
 // The program's main block.
 int ProgramMain();
 
-// Runs a piece of event handling; an exception that escapes it is shown in the error box and
-// ends only that handling.
+// Shows an exception that escaped the handling of an event, through the application.
+void reportEscaped(std::exception_ptr error);
+
+// Runs a piece of event handling under the core's guard (see core/guarded.h): what escapes it
+// is shown once in the error box.
 template <class F>
 void guarded(F&& handling) {
-    try {
-        handling();
-    } catch (...) {
-        if (Application)
-            Application->HandleException(std::current_exception());
-    }
+    core::runGuarded(std::forward<F>(handling), &reportEscaped);
 }

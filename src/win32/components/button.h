@@ -8,6 +8,7 @@ class TButton : public TControl {
   public:
     explicit TButton(TComponent* Owner);
 
+    bool HasEvent(const std::string& event) const override { return event == "OnClick"; }
     void SetEvent(const std::string& event, TNotifyEvent handler) override;
     void CreateWnd(int id) override;
     void Notified(unsigned code) override;

@@ -30,6 +30,8 @@ class TControl : public TComponent {
     // The height of a character cell in the form's font, in pixels.
     int FontCellHeight() const;
 
+    // Whether the control raises an event of that name ("OnClick").
+    virtual bool HasEvent(const std::string& /*event*/) const { return false; }
     // Binds a stored event ("OnClick") to a handler; raises when the control has no such event.
     virtual void SetEvent(const std::string& event, TNotifyEvent handler);
 

@@ -1,19 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The folder list: the path from the drive (or share) root down to the current folder, then
-// its subfolders. Activating an entry enters that folder and re-points the linked file list.
+// The folder list: draws the engine's folder list (core::FolderList), the path from the drive
+// (or share) root down to the current folder, then its subfolders, and passes the user's input
+// on. Activating an entry enters that folder and re-points the linked file list.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "control.h"
-#include "core/folderentries.h"
-#include "core/prefixsearch.h"
-#include "drives.h"
+#include "core/browsing.h"
 #include "path.h"
 
-class TDriveComboBox;
 class TFileListBox;
 
 class TDirectoryListBox : public TControl {
@@ -21,21 +18,19 @@ class TDirectoryListBox : public TControl {
     // Starts at the process's current folder; the entries are built when its window is created.
     explicit TDirectoryListBox(TComponent* Owner);
 
-    const sys::Path& Directory() const { return directory_; }
+    const sys::Path& Directory() const { return engine_.Directory(); }
     // Enters a folder (Set folder): raises when it cannot be entered, and then keeps its
     // folder, entries and file list.
-    void SetDirectory(const sys::Path& folder);
-    // Enters a drive's current folder, or for none rebuilds on the same folder (from the drive
-    // selector). Raises when the drive cannot be entered.
-    void ChangeDrive(std::optional<char> letter);
+    void SetDirectory(const sys::Path& folder) { engine_.SetDirectory(folder); }
     // Enters the folder of the highlighted entry.
     void Activate();
 
-    using Entries = core::FolderEntries<std::vector<std::string>>;
-    const Entries& Items() const { return entries_; }
-    // The texts as drawn: in lower case on a volume that does not preserve case.
+    using Entries = core::FolderList::Entries;
+    const Entries& Items() const { return engine_.Items(); }
+    // The texts as drawn: by the core's rule for names, in lower case on a volume that does not
+    // preserve case.
     const std::vector<std::string>& Texts() const { return texts_; }
-    void SetDriveCombo(TDriveComboBox* combo) { driveCombo_ = combo; }
+    core::FolderList& Engine() { return engine_; }
 
     void Loaded() override;
     void CreateWnd(int id) override;
@@ -48,14 +43,9 @@ class TDirectoryListBox : public TControl {
 
   private:
     int rowHeight() const;
-    void rebuild();
+    void showEntries();
+    void followSelection();
 
-    sys::Path directory_;
-    Entries entries_{"C:\\", core::PathStyle::Windows, {}};
+    core::FolderList engine_;
     std::vector<std::string> texts_;
-    sys::CaseFlags caseFlags_;
-    bool changing_ = false;
-    TFileListBox* fileList_ = nullptr;
-    TDriveComboBox* driveCombo_ = nullptr;
-    core::PrefixSearch search_;
 };

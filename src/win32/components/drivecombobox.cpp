@@ -2,25 +2,24 @@
 #include "drivecombobox.h"
 
 #include <algorithm>
-#include <stdexcept>
 
-#include "collation.h"
+#include "application.h"
+#include "core/names.h"
 #include "directorylistbox.h"
 #include "folders.h"
 #include "form.h"
 #include "glyphs.h"
-#include "textrules.h"
+#include "systemfs.h"
+#include "text.h"
 #include "win.h"
 
-TDriveComboBox::TDriveComboBox(TComponent* Owner) : TControl(Owner), search_(sys::textRules()) {}
+TDriveComboBox::TDriveComboBox(TComponent* Owner) : TControl(Owner), engine_(sys::fileSystem()) {
+    engine_.OnChange = [this] { showDrive(); };
+}
 
 void TDriveComboBox::Loaded() {
-    if (const std::string* name = Property("DirList")) {
-        dirList_ = dynamic_cast<TDirectoryListBox*>(Owner()->FindComponent(*name));
-        if (!dirList_)
-            throw std::runtime_error(Name() + ": no folder list " + *name);
-        dirList_->SetDriveCombo(this);
-    }
+    TDirectoryListBox* folders = Form()->Linked<TDirectoryListBox>(*this, "DirList");
+    engine_.SetDirList(folders ? &folders->Engine() : nullptr);
 }
 
 void TDriveComboBox::CreateWnd(int id) {
@@ -28,17 +27,13 @@ void TDriveComboBox::CreateWnd(int id) {
     SetBounds(Left(), Top(), Width(), height + 8 * 16);  // the drop-down shows eight rows
     CreateControl(L"COMBOBOX", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL,
                   0, id);
-    drives_ = sys::readDrives();
-    for (const sys::Drive& d : drives_) {
-        texts_.push_back(sys::driveText(d));
+    engine_.Create();
+    for (const core::Volume& v : engine_.Volumes()) {
+        texts_.push_back(core::displayName(v.text));
         SendMessageW(handle_, CB_ADDSTRING, 0,
                      reinterpret_cast<LPARAM>(sys::widen(texts_.back()).c_str()));
     }
-    const sys::Path folder = sys::currentFolder();
-    std::optional<char> start;
-    if (folder.size() >= 2 && folder[1] == ':')
-        start = folder[0];
-    SetDrive(start);
+    showDrive();
 }
 
 int TDriveComboBox::rowHeight() const {
@@ -57,31 +52,32 @@ void TDriveComboBox::FontChanged() {
     SetBounds(Left(), Top(), Width(), Height() + 8 * height);
 }
 
+std::optional<char> TDriveComboBox::Drive() const {
+    const auto i = engine_.Drive();
+    if (!i)
+        return std::nullopt;
+    return core::foldAscii(engine_.Volumes()[*i].root[0]);
+}
+
+// The engine's selection, once the entries are there.
+void TDriveComboBox::showDrive() {
+    if (!handle_ || texts_.size() != engine_.Volumes().size())
+        return;
+    const auto i = engine_.Drive();
+    SendMessageW(handle_, CB_SETCURSEL, i ? static_cast<WPARAM>(*i) : static_cast<WPARAM>(-1), 0);
+}
+
 void TDriveComboBox::SetDrive(std::optional<char> letter) {
+    std::optional<std::size_t> index;
     if (letter)
-        letter = static_cast<char>(sys::lowerChar(static_cast<unsigned char>(*letter)));
-    drive_ = letter;
-    LRESULT index = -1;
-    if (letter)
-        for (std::size_t i = 0; i < texts_.size(); ++i)
-            if (texts_[i].size() >= 2 && texts_[i][1] == ':' &&
-                sys::lowerChar(static_cast<unsigned char>(texts_[i][0])) ==
-                    static_cast<unsigned char>(*letter)) {
-                index = static_cast<LRESULT>(i);
-                break;
-            }
-    if (handle_)
-        SendMessageW(handle_, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    if (dirList_)
-        dirList_->ChangeDrive(letter);
+        index = engine_.volumeOf(std::string{*letter, ':', '\\'});
+    engine_.SetDrive(index);
 }
 
 void TDriveComboBox::pick() {
     const LRESULT i = SendMessageW(handle_, CB_GETCURSEL, 0, 0);
-    if (i < 0 || static_cast<std::size_t>(i) >= texts_.size() ||
-        texts_[static_cast<std::size_t>(i)].empty())
-        return;
-    SetDrive(texts_[static_cast<std::size_t>(i)][0]);
+    if (i >= 0 && static_cast<std::size_t>(i) < engine_.Volumes().size())
+        engine_.SetDrive(static_cast<std::size_t>(i));
 }
 
 void TDriveComboBox::Notified(unsigned code) {
@@ -112,16 +108,12 @@ bool TDriveComboBox::Message(unsigned message, unsigned long long wParam, long l
         result = 0;
         return true;  // half of a pair
     }
-    const core::SearchResult found =
-        search_.typeInDropDown(*typed, GetMessageTime(), core::SearchEntries::of(texts_));
-    if (!found.consumed)
+    // A pick that fails has found its entry, and a found entry consumes the character.
+    bool consumed = true;
+    guarded([&] { consumed = engine_.Type(*typed, GetMessageTime()).consumed; });
+    if (!consumed)
         return false;  // the system drop-down's own keyboard selection, a pick again
     result = 0;
-    if (found.select &&
-        SendMessageW(handle_, CB_GETCURSEL, 0, 0) != static_cast<LRESULT>(*found.select)) {
-        SendMessageW(handle_, CB_SETCURSEL, *found.select, 0);
-        pick();
-    }
     return true;
 }
 
@@ -133,6 +125,6 @@ void TDriveComboBox::DrawItem(const void* data) {
     const int left = draw->rcItem.left;
     DrawGlyphRow(data, entry ? &texts_[item] : nullptr, left + 2, glyphs::kDriveHeight,
                  left + glyphs::kDriveWidth + 6, [&](void* dc, int gx, int gy) {
-                     glyphs::drawDrive(dc, drives_[item].type, gx, gy);
+                     glyphs::drawDrive(dc, engine_.Volumes()[item].kind, gx, gy);
                  });
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The drive selector: one entry per drive, built when its window is created. Choosing a drive
+// The drive selector: draws the engine's drive selector (core::DriveSelector), one entry per
+// drive, built when its window is created, and passes the user's input on. Choosing a drive
 // makes the linked folder list enter it.
 #pragma once
 
@@ -8,22 +9,21 @@
 #include <vector>
 
 #include "control.h"
-#include "core/prefixsearch.h"
-#include "drives.h"
-
-class TDirectoryListBox;
+#include "core/browsing.h"
 
 class TDriveComboBox : public TControl {
   public:
     explicit TDriveComboBox(TComponent* Owner);
 
     // The selected drive letter in lower case, or none.
-    std::optional<char> Drive() const { return drive_; }
+    std::optional<char> Drive() const;
     // Selects the drive's entry (none: no entry) and has the folder list enter it. Raises when
     // it cannot be entered; the selector then shows that drive, and choosing it again tries
     // again.
     void SetDrive(std::optional<char> letter);
+    // The entries as drawn.
     const std::vector<std::string>& Texts() const { return texts_; }
+    core::DriveSelector& Engine() { return engine_; }
 
     void Loaded() override;
     void CreateWnd(int id) override;
@@ -37,11 +37,9 @@ class TDriveComboBox : public TControl {
   private:
     int rowHeight() const;
     void pick();
+    void showDrive();
 
-    std::optional<char> drive_;
+    core::DriveSelector engine_;
     long long droppedAt_ = -1;  // the selection when the list was opened
-    std::vector<sys::Drive> drives_;
     std::vector<std::string> texts_;
-    TDirectoryListBox* dirList_ = nullptr;
-    core::PrefixSearch search_;
 };

@@ -1,30 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "filelistbox.h"
 
-#include "collation.h"
-#include "core/paths.h"
+#include "core/names.h"
 #include "folders.h"
-#include "textrules.h"
+#include "systemfs.h"
+#include "text.h"
 #include "win.h"
 
-namespace {
-
-// The pointer as it was before a long fill, put back when the fill ends in any way.
-class SavedCursor {
-  public:
-    SavedCursor() : saved_(GetCursor()) {}
-    ~SavedCursor() { SetCursor(saved_); }
-    SavedCursor(const SavedCursor&) = delete;
-    SavedCursor& operator=(const SavedCursor&) = delete;
-
-  private:
-    HCURSOR saved_;
-};
-
-}  // namespace
-
-TFileListBox::TFileListBox(TComponent* Owner)
-    : TControl(Owner), directory_(sys::currentFolder()), search_(sys::textRules()) {}
+TFileListBox::TFileListBox(TComponent* Owner) : TControl(Owner), engine_(sys::fileSystem()) {
+    engine_.OnChange = [this] { showEntries(); };
+}
 
 void TFileListBox::SetEvent(const std::string& event, TNotifyEvent handler) {
     if (event != "OnDblClick") {
@@ -37,7 +22,8 @@ void TFileListBox::SetEvent(const std::string& event, TNotifyEvent handler) {
 void TFileListBox::CreateWnd(int id) {
     CreateControl(L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL, WS_EX_CLIENTEDGE, id);
     FontChanged();
-    Update();
+    engine_.Create();
+    showEntries();  // filled by the folder list before this window existed
 }
 
 void TFileListBox::FontChanged() {
@@ -45,47 +31,46 @@ void TFileListBox::FontChanged() {
     SendMessageW(handle_, LB_SETITEMHEIGHT, 0, FontCellHeight());
 }
 
-void TFileListBox::SetDirectory(const sys::Path& folder) {
-    if (core::sameFolder(folder, directory_, false, sys::textRules()))
-        return;
-    if (sys::folderExists(directory_))
-        sys::setCurrentFolder(directory_);
-    sys::setCurrentFolder(folder);
-    directory_ = sys::currentFolder();
-    Update();
-}
-
-void TFileListBox::Update() {
+// The engine's entries, drawn by the core's rule for names, with nothing selected.
+void TFileListBox::showEntries() {
     if (!handle_)
         return;
-    const SavedCursor cursor;
-    sys::setCurrentFolder(directory_);
+    const core::NameTable& names = engine_.Items();
     SendMessageW(handle_, WM_SETREDRAW, FALSE, 0);
     SendMessageW(handle_, LB_RESETCONTENT, 0, 0);
-    names_.clear();
-    std::vector<std::string> names =
-        sys::listFiles(directory_, mask_, [] { SetCursor(LoadCursorW(nullptr, IDC_WAIT)); });
-    sys::sortNames(names);
     SendMessageW(handle_, LB_INITSTORAGE, names.size(), 0);
-    for (const std::string& name : names)
-        SendMessageW(handle_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(sys::widen(name).c_str()));
-    names_ = std::move(names);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        SendMessageW(handle_, LB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>(sys::widen(core::displayName(names[i])).c_str()));
     SendMessageW(handle_, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     SendMessageW(handle_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(handle_, nullptr, TRUE);
 }
 
+void TFileListBox::followSelection() const {
+    engine_.SetItemIndex(handle_ ? static_cast<int>(SendMessageW(handle_, LB_GETCURSEL, 0, 0))
+                                 : -1);
+}
+
+std::vector<std::string> TFileListBox::Items() const {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < engine_.Items().size(); ++i) out.emplace_back(engine_.Items()[i]);
+    return out;
+}
+
 sys::Path TFileListBox::FileName() const {
-    if (!handle_)
-        return {};
-    const LRESULT i = SendMessageW(handle_, LB_GETCURSEL, 0, 0);
-    std::optional<std::string_view> name;
-    if (i >= 0 && static_cast<std::size_t>(i) < names_.size())
-        name = names_[static_cast<std::size_t>(i)];
-    return core::selectedFilePath(directory_, name, core::PathStyle::Windows);
+    followSelection();
+    return engine_.FileName();
+}
+
+bool TFileListBox::Open(sys::WindowHandle owner) {
+    followSelection();
+    return engine_.Open(owner);
 }
 
 void TFileListBox::Notified(unsigned code) {
+    if (code == LBN_SELCHANGE)
+        followSelection();
     if (code == LBN_DBLCLK && onDblClick_)
         onDblClick_(this);
 }
@@ -99,8 +84,7 @@ bool TFileListBox::Message(unsigned message, unsigned long long wParam, long lon
         result = 0;
         return true;  // half of a pair
     }
-    const core::SearchResult found =
-        search_.typeInList(*typed, GetMessageTime(), core::SearchEntries::of(names_));
+    const core::SearchResult found = engine_.Type(*typed, GetMessageTime());
     if (found.select)
         SendMessageW(handle_, LB_SETCURSEL, *found.select, 0);
     result = 0;

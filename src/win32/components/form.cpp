@@ -65,21 +65,30 @@ void TForm::bindEvents() {
         for (const auto& [event, handler] : component.Properties()) {
             if (event.rfind("On", 0) != 0 || handler.empty())
                 continue;
-            if (&component == this) {
-                const auto it = closeQueryHandlers_.find(handler);
-                if (event != "OnCloseQuery" || it == closeQueryHandlers_.end())
-                    throw std::runtime_error(Name() + " has no handler " + handler + " for " +
-                                             event);
-                onCloseQuery_ = it->second;
-                continue;
-            }
-            const auto it = notifyHandlers_.find(handler);
-            if (it == notifyHandlers_.end())
-                throw std::runtime_error(Name() + " has no handler " + handler);
+            const auto notify = notifyHandlers_.find(handler);
+            const auto query = closeQueryHandlers_.find(handler);
             auto* control = dynamic_cast<TControl*>(&component);
-            if (!control)
-                throw std::runtime_error(component.Name() + " has no event " + event);
-            control->SetEvent(event, it->second);
+            core::EventBinding binding;
+            binding.handlerExists =
+                notify != notifyHandlers_.end() || query != closeQueryHandlers_.end();
+            if (&component == this) {
+                binding.eventExists = event == "OnCloseQuery";
+                binding.bind = [&] {
+                    if (query == closeQueryHandlers_.end())
+                        return false;
+                    onCloseQuery_ = query->second;
+                    return true;
+                };
+            } else {
+                binding.eventExists = control && control->HasEvent(event);
+                binding.bind = [&] {
+                    if (notify == notifyHandlers_.end())
+                        return false;
+                    control->SetEvent(event, notify->second);
+                    return true;
+                };
+            }
+            core::bindEvent(Name(), component.Name(), event, handler, binding);
         }
     };
     bindOf(*this);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "control.h"
+#include "core/binding.h"
 
 class TForm : public TComponent {
   public:
@@ -30,6 +31,19 @@ class TForm : public TComponent {
         closeQueryHandlers_[name] = [this, method](TObject* sender, bool& canClose) {
             (static_cast<T*>(this)->*method)(sender, canClose);
         };
+    }
+
+    // The control that a stored link of `from` names ("DirList" = "DirectoryListBox1"): none
+    // when the link is not set; raises when it names no control of kind T.
+    template <class T>
+    T* Linked(const TComponent& from, const char* link) const {
+        const std::string* name = from.Property(link);
+        if (!name || name->empty())
+            return nullptr;
+        T* target = dynamic_cast<T*>(FindComponent(*name));
+        if (!target)
+            core::raiseMissingLink(from.Name(), link, *name);
+        return target;
     }
 
     // The controls in tab order, as the definition lists them.

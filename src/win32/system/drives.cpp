@@ -112,7 +112,7 @@ CaseFlags caseFlagsOf(const Path& folder) {
     const QuietErrors quiet;
     if (!GetVolumeInformationW(volumeRoot(folder).c_str(), nullptr, 0, nullptr, nullptr, &flags,
                                nullptr, 0))
-        return {};
+        return {true, false};
     return {(flags & FILE_CASE_PRESERVED_NAMES) != 0, (flags & FILE_CASE_SENSITIVE_SEARCH) != 0};
 }
 

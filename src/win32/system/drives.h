@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "core/drives.h"
+#include "core/filesystem.h"
 #include "path.h"
 
 namespace sys {
 
-enum class DriveType { Removable, Fixed, Remote, CDRom, RamDisk };
+using DriveType = core::DriveKind;
 
 struct Drive {
     char letter = 'c';  // lower case
@@ -26,10 +28,7 @@ std::vector<Drive> readDrives();
 // "c: [label]", "x: \\server\share", "a:" (the medium is not touched); in lower case.
 std::string driveText(const Drive& drive);
 
-struct CaseFlags {
-    bool preservesCase = true;
-    bool caseSensitive = false;
-};
+using CaseFlags = core::CaseFlags;
 // The case rules of the volume that holds a folder ("C:\..." or "\\server\share\...").
 // Where they cannot be read, names are taken as case-preserving and case-blind.
 CaseFlags caseFlagsOf(const Path& folder);

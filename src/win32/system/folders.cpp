@@ -74,26 +74,19 @@ constexpr DWORD kVolumeLabel = 0x8;  // FILE_ATTRIBUTE_VOLUME (not in the SDK he
 std::vector<std::string> listFiles(const Path& folder, std::string_view mask,
                                    const std::function<void()>& onMany) {
     std::vector<std::string> names;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = mask.find(';', start);
-        const std::string_view pattern = mask.substr(
-            start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (!pattern.empty())
-            enumerate(folder, pattern, [&](const WIN32_FIND_DATAW& data) {
-                const DWORD a = data.dwFileAttributes;
-                if (!core::listedAsFile(
-                        {(a & FILE_ATTRIBUTE_DIRECTORY) != 0, (a & FILE_ATTRIBUTE_HIDDEN) != 0,
-                         (a & FILE_ATTRIBUTE_SYSTEM) != 0, (a & kVolumeLabel) != 0}))
-                    return;
-                names.push_back(narrow(data.cFileName));
-                if (names.size() == 101 && onMany)
-                    onMany();
-            });
-        if (end == std::string_view::npos)
-            break;
-        start = end + 1;
-    }
+    enumerate(folder, "*", [&](const WIN32_FIND_DATAW& data) {
+        const DWORD a = data.dwFileAttributes;
+        if (!core::listedAsFile({(a & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                                 (a & FILE_ATTRIBUTE_HIDDEN) != 0, (a & FILE_ATTRIBUTE_SYSTEM) != 0,
+                                 (a & kVolumeLabel) != 0}))
+            return;
+        std::string name = narrow(data.cFileName);
+        if (!core::matchesMask(name, mask))
+            return;
+        names.push_back(std::move(name));
+        if (names.size() == 101 && onMany)
+            onMany();
+    });
     return names;
 }
 

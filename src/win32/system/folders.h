@@ -19,10 +19,10 @@ void setCurrentFolder(const Path& folder);
 
 bool folderExists(const Path& folder);
 
-// The names in a folder that match each ";"-separated pattern of the mask in turn (Windows
-// pattern rules: "*.*" matches every name), leaving out entries that carry the hidden, system,
-// volume-label or folder attribute. A folder that cannot be listed gives no names. `onMany` is
-// called once, when the 101st name is added.
+// The names in a folder that match the mask (core::matchesMask: ";"-separated patterns, "*.*"
+// matches every name), in the order the system enumerates them, leaving out entries that carry the
+// hidden, system, volume-label or folder attribute. A folder that cannot be listed gives no names.
+// `onMany` is called once, when the 101st name is added.
 std::vector<std::string> listFiles(const Path& folder, std::string_view mask,
                                    const std::function<void()>& onMany = {});
 

@@ -4,17 +4,13 @@
 
 #include <string>
 
+#include "core/messagebox.h"
 #include "windowhandle.h"
 
 namespace sys {
 
-constexpr unsigned MB_OK = 0;
-constexpr unsigned MB_YESNO = 4;
-constexpr unsigned MB_ICONERROR = 16;
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
+// The styles and answers are the core's (MB_OK, MB_YESNO, ..., IDYES).
+using namespace core::box;
 
 // MessageBoxW with UTF-8 texts; returns the answer.
 int MessageBox(WindowHandle owner, const std::string& text, const std::string& caption,

@@ -2,6 +2,7 @@
 // The busy pointer, shown while a long fill runs and always put back when it ends.
 #pragma once
 
+#include <QCursor>
 #include <QGuiApplication>
 
 class BusyCursor {

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+#include "systemfs.h"
+
+// Before windows.h, whose macros take the names it declares.
+#include "shell.h"
+
+#include <windows.h>
+
+#include "collation.h"
+#include "drives.h"
+#include "errors.h"
+#include "folders.h"
+#include "textrules.h"
+
+namespace sys {
+
+namespace {
+
+// The pointer as it was before a long read, put back when the read ends in any way.
+class SavedCursor {
+  public:
+    SavedCursor() : saved_(GetCursor()) {}
+    ~SavedCursor() { SetCursor(saved_); }
+    SavedCursor(const SavedCursor&) = delete;
+    SavedCursor& operator=(const SavedCursor&) = delete;
+
+  private:
+    HCURSOR saved_;
+};
+
+core::NameTable sortedTable(std::vector<std::string> names) {
+    sortNames(names);
+    core::NameTable table;
+    for (const std::string& name : names) table.add(name);
+    return table;
+}
+
+class WindowsFileSystem final : public core::FileSystem {
+  public:
+    core::PathStyle style() const override { return core::PathStyle::Windows; }
+    const core::TextRules& rules() const override { return textRules(); }
+    const core::TextRules& nameRules() const override { return textRules(); }
+
+    std::string currentFolder() override { return sys::currentFolder(); }
+
+    // Entering is the one step that can fail with an error of its own ("X:" enters the drive's
+    // current folder); a listing refused afterwards lists nothing. When anything fails once the
+    // folder has been entered (memory), the process goes back where it was.
+    core::FolderRead enter(const std::string& folder, const core::ReadRequest& request) override {
+        const SavedCursor cursor;
+        const Path before = sys::currentFolder();
+        setCurrentFolder(folder);
+        try {
+            core::FolderRead read;
+            read.folder = sys::currentFolder();
+            read.caseFlags = caseFlagsOf(read.folder);
+            if (request.files)
+                read.files = sortedTable(listFiles(
+                    read.folder, request.mask, [] { SetCursor(LoadCursorW(nullptr, IDC_WAIT)); }));
+            if (request.folders)
+                read.folders = sortedTable(listFolders(read.folder));
+            return read;
+        } catch (...) {
+            try {
+                setCurrentFolder(before);
+            } catch (const std::exception&) {
+            }
+            throw;
+        }
+    }
+
+    core::FolderRead enterVolume(const core::Volume& /*volume*/, const std::string& folder,
+                                 const core::ReadRequest& request) override {
+        return enter(folder, request);
+    }
+
+    std::vector<core::Volume> volumes() override {
+        std::vector<core::Volume> out;
+        for (const Drive& d : readDrives()) {
+            std::string text = driveText(d);
+            out.push_back({std::string{d.letter, ':'}, d.type, text, {text}});  // typed as drawn
+        }
+        return out;
+    }
+
+    void open(const std::string& folder, std::string_view name, core::WindowRef owner) override {
+        ShellExecute(static_cast<WindowHandle>(owner), nullptr, joinPath(folder, name), nullptr, "",
+                     SW_RESTORE);
+    }
+};
+
+}  // namespace
+
+core::FileSystem& fileSystem() {
+    static WindowsFileSystem fs;
+    return fs;
+}
+
+}  // namespace sys
