@@ -88,7 +88,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 
 void reportEscaped(std::exception_ptr error) {
     if (Application)
-        Application->HandleException(error);
+        Application->HandleException(std::move(error));
 }
 
 void TApplication::HandleException(std::exception_ptr error) {

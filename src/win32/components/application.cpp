@@ -237,7 +237,7 @@ long long TApplication::OwnWindowMessage(unsigned message, unsigned long long wP
 
 void reportEscaped(std::exception_ptr error) {
     if (Application)
-        Application->HandleException(error);
+        Application->HandleException(std::move(error));
 }
 
 void TApplication::HandleException(std::exception_ptr error) {
