@@ -543,7 +543,7 @@ int keysMode(Display& d, int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc < 2) {
         std::fprintf(stderr,
@@ -567,4 +567,7 @@ int main(int argc, char** argv) {
     if (rc == 2)
         std::fprintf(stderr, "%s: unknown mode or missing arguments\n", argv[0]);
     return rc;
+} catch (const std::exception& e) {  // reported once the locals (folders, mounts) are cleaned up
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
 }

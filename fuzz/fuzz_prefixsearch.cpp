@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int64_t ms = 0;
     for (++i; i + 1 < size; i += 2) {
         const char32_t ch = data[i] < 0x80 ? data[i] : 0x400 + data[i];  // some non-ASCII too
-        ms += data[i + 1] * 4;
+        ms += std::int64_t{data[i + 1]} * 4;
         for (const core::SearchResult& r :
              {inList.typeInList(ch, ms, list), inDropDown.typeInDropDown(ch, ms, list)})
             if (r.select && *r.select >= entries.size())

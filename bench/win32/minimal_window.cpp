@@ -15,15 +15,15 @@ LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, PWSTR, int nShowCmd) {
     WNDCLASSW cls = {};
     cls.lpfnWndProc = proc;
-    cls.hInstance = instance;
+    cls.hInstance = hInstance;
     cls.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     cls.lpszClassName = L"Minimal";
     RegisterClassW(&cls);
     const HWND window = CreateWindowExW(0, L"Minimal", L"Minimal", WS_OVERLAPPEDWINDOW, 192, 114,
-                                        606, 525, nullptr, nullptr, instance, nullptr);
+                                        606, 525, nullptr, nullptr, hInstance, nullptr);
     const wchar_t* kinds[] = {L"COMBOBOX", L"LISTBOX", L"LISTBOX", L"BUTTON"};
     const RECT places[] = {
         {8, 8, 200, 200}, {8, 40, 200, 400}, {216, 8, 582, 400}, {216, 420, 300, 446}};
@@ -31,13 +31,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
         const HWND c = CreateWindowExW(
             0, kinds[i], i == 3 ? L"Run" : L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER,
             places[i].left, places[i].top, places[i].right - places[i].left,
-            places[i].bottom - places[i].top, window, nullptr, instance, nullptr);
+            places[i].bottom - places[i].top, window, nullptr, hInstance, nullptr);
         if (i == 0)
             SendMessageW(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"c: [system]"));
         if (i == 1)
             SendMessageW(c, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"C:\\"));
     }
-    ShowWindow(window, show);
+    ShowWindow(window, nShowCmd);
     UpdateWindow(window);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -8,7 +8,7 @@ namespace core {
 
 void bindEvent(std::string_view form, std::string_view component, std::string_view event,
                std::string_view handler, const EventBinding& binding) {
-    const auto raise = [](std::string text) { throw std::runtime_error(std::move(text)); };
+    const auto raise = [](const std::string& text) { throw std::runtime_error(text); };
     if (!binding.eventExists)
         raise(std::string(component) + " has no event " + std::string(event));
     if (!binding.handlerExists)

@@ -23,8 +23,13 @@ class NameTable {
     NameTable& operator=(const NameTable& other) {
         if (this != &other) {
             clear();
-            reserve(other.size(), other.nameBytes());
-            for (std::size_t i = 0; i < other.size(); ++i) add(other[i]);
+            reserve(other.count_, other.used_);
+            if (other.count_ != 0)
+                std::memcpy(offsets_, other.offsets_, other.count_ * sizeof(std::uint32_t));
+            if (other.used_ != 0)
+                std::memcpy(bytes_, other.bytes_, other.used_);
+            count_ = other.count_;
+            used_ = other.used_;
         }
         return *this;
     }
@@ -42,8 +47,9 @@ class NameTable {
     void add(std::string_view name) {
         if (count_ == offsetCap_)
             growOffsets(offsetCap_ ? offsetCap_ * 2 : 64);
-        if (used_ + name.size() + 1 > byteCap_)
+        if (name.size() >= byteCap_ - used_)  // no room for the name and its NUL
             growBytes(std::max(byteCap_ * 2, used_ + name.size() + 1024));
+        // NOLINTNEXTLINE(clang-analyzer-core.NullDereference): offsetCap_ * 2 cannot wrap to 0
         offsets_[count_++] = static_cast<std::uint32_t>(used_);
         std::memcpy(bytes_ + used_, name.data(), name.size());
         used_ += name.size();

@@ -121,6 +121,7 @@ void PrefixIndexInBackground::build(const SearchEntries& entries, const TextRule
         return;
     thread_ = std::thread([this, entries, &rules] {
         PrefixIndex index(entries, rules, &stop_);
+        // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): `this` joins the thread, never null
         if (stop_.load())
             return;
         index_ = std::move(index);

@@ -69,8 +69,8 @@ struct SearchEntries {
                 const Container& names = *static_cast<const Container*>(p);
                 const std::size_t n = names.size();
                 for (std::size_t i = from; i < n; ++i) {
-                    const std::string_view text(names[i]);
-                    if (mayBeginWith(text, folded[0]) && startsWithFolded(text, folded, rules))
+                    const std::string_view entry(names[i]);
+                    if (mayBeginWith(entry, folded[0]) && startsWithFolded(entry, folded, rules))
                         return i;
                 }
                 return n;

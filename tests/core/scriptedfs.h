@@ -58,7 +58,7 @@ class ScriptedFs final : public core::FileSystem {
         subs.erase(std::remove(subs.begin(), subs.end(), path.substr(path.rfind('/') + 1)),
                    subs.end());
     }
-    void addVolume(const std::string& root, std::string label = {}) {
+    void addVolume(const std::string& root, const std::string& label = {}) {
         addFolder(root);
         core::Volume v;
         v.root = root;

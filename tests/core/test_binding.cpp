@@ -56,7 +56,7 @@ int reports = 0;
 void report(std::exception_ptr e) {
     ++reports;
     try {
-        std::rethrow_exception(e);
+        std::rethrow_exception(std::move(e));
     } catch (const std::exception& x) {
         reported = x.what();
     }

@@ -458,13 +458,13 @@ TEST_F(Browsing, RandomUseWithFaultsKeepsEverythingTogether) {
                     drives->SetDrive(next(static_cast<std::uint32_t>(drives->Volumes().size())));
                     break;
                 case 3:
-                    drives->Type(U"/mab:"[next(5)], step * 600);
+                    drives->Type(U"/mab:"[next(5)], static_cast<std::int64_t>(step) * 600);
                     break;
                 case 4:
                     files->Update();
                     break;
                 default:
-                    files->Type(U"abc"[next(3)], step * 600);
+                    files->Type(U"abc"[next(3)], static_cast<std::int64_t>(step) * 600);
                     break;
             }
         } catch (const core::FileError&) {

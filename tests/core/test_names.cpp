@@ -88,7 +88,7 @@ TEST(DisplayName, DifferentNamesNeverLookAlike) {
         "bad\\\\xff.txt",
         "a\nb",
         "a\tb",
-        "a\x7f"
+        "a\x7f"  // NOLINT(bugprone-suspicious-missing-comma): ends the \x escape
         "b",
         "a\x0b"
         "b",

@@ -107,10 +107,11 @@ TEST(StartsWithCaseless, DecodesOnlyWhatItNeeds) {
 TEST(ListSearch, EntriesReadOneByOneGiveTheSameAnswers) {
     // Entries given only by a function for each text (no container loop), against the same
     // names as a container.
-    const std::vector<std::string> names = {"Alpha",
-                                            "\xE2\x84\xAA"
-                                            "elvin",
-                                            "Kelvin", "\xFF", ""};
+    const std::vector<std::string> names = {
+        "Alpha",
+        "\xE2\x84\xAA"  // NOLINT(bugprone-suspicious-missing-comma): ends the \x escape
+        "elvin",
+        "Kelvin", "\xFF", ""};
     const core::SearchEntries byText{
         names.size(), &names,
         [](const void* p, std::size_t i) {

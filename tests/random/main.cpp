@@ -19,7 +19,7 @@
 std::string gTreeRoot;
 std::string gRecordLog;
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     ::testing::InitGoogleTest(&argc, argv);
     fixture::reportSkips();
     fixture::TempDir dir;
@@ -80,4 +80,7 @@ int main(int argc, char** argv) {
         rc = RUN_ALL_TESTS();
     }
     return rc;
+} catch (const std::exception& e) {  // reported once the locals (folders, mounts) are cleaned up
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
 }

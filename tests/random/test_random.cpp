@@ -69,7 +69,7 @@ long residentMiB() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     statm >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE) / (1024 * 1024);
+    return resident * sysconf(_SC_PAGESIZE) / (1024L * 1024);
 }
 
 // Whether opening a file must end at the test's handler: a regular file (after links) of its
@@ -93,7 +93,8 @@ TEST(RandomUse, StaysAliveAndConsistent) {
     const char* seedText = std::getenv("LAUNCH_SEED");
     const unsigned seed = seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10))
                                    : static_cast<unsigned>(std::random_device{}());
-    const int steps = std::getenv("LAUNCH_STEPS") ? std::atoi(std::getenv("LAUNCH_STEPS")) : 400;
+    const char* stepsText = std::getenv("LAUNCH_STEPS");
+    const int steps = stepsText ? std::atoi(stepsText) : 400;
     std::printf("random use: seed %u (replay with LAUNCH_SEED=%u), %d steps\n", seed, seed, steps);
     std::fflush(stdout);  // still shown when the run ends in a crash
     std::mt19937 rng(seed);

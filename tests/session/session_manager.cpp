@@ -65,7 +65,8 @@ Status registerClient(SmsConn conn, SmPointer, char* previousId) {
     char* id = SmsGenerateClientID(conn);
     if (!id)
         id = strdup("1launch-test-session");
-    SmsRegisterClientReply(conn, id);
+    SmsRegisterClientReply(conn, id);  // keeps a copy
+    std::free(id);
     say("registered");
     return 1;
 }
@@ -215,6 +216,7 @@ int main() {
                    IceConnectionStatus(c) != IceConnectAccepted;
         });
         std::vector<pollfd> fds;
+        fds.reserve(local.size() + 1 + open.size());
         for (IceListenObj l : local) fds.push_back({IceGetListenConnectionNumber(l), POLLIN, 0});
         fds.push_back({STDIN_FILENO, POLLIN, 0});
         const std::vector<IceConn> conns = open;

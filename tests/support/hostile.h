@@ -26,7 +26,7 @@ inline std::vector<std::string> hostileNames() {
         "`id`.tst",
         "-rf.tst",
         "trailing space .tst",
-        "\xE2\x80\xAE"
+        "\xE2\x80\xAE"  // NOLINT(bugprone-suspicious-missing-comma): ends the \x escape
         "txt.exe.tst",  // right-to-left override
         "e\xCC\x81"
         "combining.tst",

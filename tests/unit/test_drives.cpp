@@ -58,7 +58,7 @@ const char* kContainerHost =
 
 sys::DriveProbe fakeProbe(std::vector<std::string> removable = {}) {
     sys::DriveProbe p;
-    p.isRemovable = [removable](const sys::MountEntry& m) {
+    p.isRemovable = [removable = std::move(removable)](const sys::MountEntry& m) {
         for (const auto& r : removable)
             if (m.mountPoint == r)
                 return true;
@@ -73,6 +73,7 @@ sys::DriveProbe fakeProbe(std::vector<std::string> removable = {}) {
 
 std::vector<std::string> textsOf(const std::vector<sys::Drive>& drives) {
     std::vector<std::string> v;
+    v.reserve(drives.size());
     for (const auto& d : drives) v.push_back(sys::driveText(d));
     return v;
 }

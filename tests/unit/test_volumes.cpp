@@ -72,6 +72,7 @@ class Volume {
                                          "fsname=server:/export,subtype=sshfs"};
         args.insert(args.end(), options.begin(), options.end());
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         server_ = fork();
@@ -130,7 +131,7 @@ std::vector<std::string> namesOf(const sys::NameTable& t) {
             if (line.rfind("VmSize:", 0) == 0)
                 vmKb = std::stol(line.substr(7));
         rlimit tight = old;
-        tight.rlim_cur = static_cast<rlim_t>(vmKb + 8 * 1024) * 1024;
+        tight.rlim_cur = static_cast<rlim_t>(vmKb + 8L * 1024) * 1024;
         setrlimit(RLIMIT_AS, &tight);
         try {
             sys::readFolder(volume + "/many", {});

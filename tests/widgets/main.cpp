@@ -12,7 +12,7 @@
 
 World* world = nullptr;
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     ::testing::InitGoogleTest(&argc, argv);
     fixture::reportSkips();
     if (GTEST_FLAG_GET(list_tests))  // only the names: no drive, no application
@@ -23,4 +23,7 @@ int main(int argc, char** argv) {
     const int rc = RUN_ALL_TESTS();
     world = nullptr;
     return rc;
+} catch (const std::exception& e) {  // reported once the locals (folders, mounts) are cleaned up
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
 }

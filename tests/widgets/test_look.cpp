@@ -261,14 +261,15 @@ TEST_F(LookTest, TheFocusShowsInAListWithNothingSelected) {
 // A newline, a tab and DEL in a name are drawn in characters the list's font has: drawn, the
 // three rows look different from each other and from the names without them.
 TEST_F(LookTest, ControlCharactersInANameAreDrawnVisiblyAndApart) {
-    const std::vector<std::string> names = {"a\nb.txt",
-                                            "a\tb.txt",
-                                            "a\x7f"
-                                            "b.txt",
-                                            "ab.txt",
-                                            "a b.txt",
-                                            "a\x01"
-                                            "b.txt"};
+    const std::vector<std::string> names = {
+        "a\nb.txt",
+        "a\tb.txt",
+        "a\x7f"  // NOLINT(bugprone-suspicious-missing-comma): ends the \x escape
+        "b.txt",
+        "ab.txt",
+        "a b.txt",
+        "a\x01"
+        "b.txt"};
     for (const std::string& name : names) fixture::writeFile(dir_ + "/" + name);
     TFileListBox& list = *form().FileListBox1;
     form().Button1->setFocus();

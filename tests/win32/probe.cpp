@@ -200,7 +200,8 @@ int icon(HICON handle) {
     for (int y = 0; y < height; ++y) {
         out += y ? ",[" : "[";
         for (int x = 0; x < width; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y * width + x);
+            const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                  static_cast<std::size_t>(x);
             const DWORD c = colours[i];
             // Transparent where the mask is set (and, for an image with alpha, where alpha is 0).
             const bool clear = (masks[i] & 0xFFFFFF) != 0;

@@ -88,12 +88,12 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 
 void reportEscaped(std::exception_ptr error) {
     if (Application)
-        Application->HandleException(error);
+        Application->HandleException(std::move(error));
 }
 
 void TApplication::HandleException(std::exception_ptr error) {
     try {
-        std::rethrow_exception(error);
+        std::rethrow_exception(std::move(error));
     } catch (const sys::EAbort&) {
         // Given up because the program is ending: nothing to say.
     } catch (const std::exception& e) {

@@ -75,8 +75,7 @@ class TCustomListBox : public QListView, public TControl {
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyboardSearch(const QString&) override {}
-    void selectionChanged(const QItemSelection& selected,
-                          const QItemSelection& deselected) override;
+    void selectionChanged(const QItemSelection& now, const QItemSelection& before) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
   private:

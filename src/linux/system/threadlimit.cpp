@@ -36,7 +36,7 @@ std::string threadsRefused(int count) {
     Gate gate;
     pthread_attr_t attr;
     pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 64 * 1024);
+    pthread_attr_setstacksize(&attr, std::size_t{64} * 1024);
     std::vector<pthread_t> started;
     int error = 0;
     for (int i = 0; i < count && error == 0; ++i) {

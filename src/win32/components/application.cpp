@@ -239,12 +239,12 @@ long long TApplication::OwnWindowMessage(unsigned message, unsigned long long wP
 
 void reportEscaped(std::exception_ptr error) {
     if (Application)
-        Application->HandleException(error);
+        Application->HandleException(std::move(error));
 }
 
 void TApplication::HandleException(std::exception_ptr error) {
     try {
-        std::rethrow_exception(error);
+        std::rethrow_exception(std::move(error));
     } catch (const std::exception& e) {
         ShowException(e.what());
     } catch (...) {

@@ -6,8 +6,10 @@
 TButton::TButton(TComponent* Owner) : TControl(Owner) {}
 
 void TButton::SetEvent(const std::string& event, TNotifyEvent handler) {
-    if (event != "OnClick")
-        TControl::SetEvent(event, std::move(handler));
+    if (event != "OnClick") {
+        TControl::SetEvent(event, std::move(handler));  // raises: no such event
+        return;
+    }
     onClick_ = std::move(handler);
 }
 

@@ -98,6 +98,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
         MoveWindow(handle_, left, top, width, height, TRUE);
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): by value for the overrides, which keep it
 void TControl::SetEvent(const std::string& event, TNotifyEvent /*handler*/) {
     throw std::runtime_error(Name() + " has no event " + event);
 }

@@ -63,7 +63,7 @@ class TControl : public TComponent {
     // Paints an owner-drawn row (WM_DRAWITEM data): the background in the selection's colours,
     // then, for a row with a text, the glyph drawn by `glyph` at x = glyphX and centred for its
     // height, the text from x = textLeft, and the focus rectangle.
-    static void DrawGlyphRow(const void* draw, const std::string* text, int glyphX, int glyphHeight,
+    static void DrawGlyphRow(const void* data, const std::string* text, int glyphX, int glyphHeight,
                              int textLeft,
                              const std::function<void(void* dc, int x, int y)>& glyph);
     // The character of a WM_CHAR code unit: a high surrogate is kept until its low half comes,

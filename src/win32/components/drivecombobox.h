@@ -29,8 +29,8 @@ class TDriveComboBox : public TControl {
     void Loaded() override;
     void CreateWnd(int id) override;
     void Notified(unsigned code) override;
-    void DrawItem(const void* draw) override;
-    void MeasureItem(void* measure) override;
+    void DrawItem(const void* data) override;
+    void MeasureItem(void* data) override;
     void FontChanged() override;
     bool Message(unsigned message, unsigned long long wParam, long long lParam,
                  long long& result) override;

@@ -12,8 +12,10 @@ TFileListBox::TFileListBox(TComponent* Owner) : TControl(Owner), engine_(sys::fi
 }
 
 void TFileListBox::SetEvent(const std::string& event, TNotifyEvent handler) {
-    if (event != "OnDblClick")
-        TControl::SetEvent(event, std::move(handler));
+    if (event != "OnDblClick") {
+        TControl::SetEvent(event, std::move(handler));  // raises: no such event
+        return;
+    }
     onDblClick_ = std::move(handler);
 }
 

@@ -81,10 +81,10 @@ void TForm::bindEvents() {
                 };
             } else {
                 binding.eventExists = control && control->HasEvent(event);
-                binding.bind = [&] {
+                binding.bind = [&, &name = event] {
                     if (notify == notifyHandlers_.end())
                         return false;
-                    control->SetEvent(event, notify->second);
+                    control->SetEvent(name, notify->second);
                     return true;
                 };
             }
