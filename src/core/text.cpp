@@ -83,7 +83,11 @@ char32_t decodeUtf8(std::string_view text, std::size_t& pos) {
 }
 
 void appendUtf8(std::string& out, char32_t c) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+    appendWtf8(out, c >= 0xD800 && c <= 0xDFFF ? kReplacement : c);
+}
+
+void appendWtf8(std::string& out, char32_t c) {
+    if (c > 0x10FFFF)
         c = kReplacement;
     if (c < 0x80) {
         out += static_cast<char>(c);

@@ -40,7 +40,11 @@ constexpr char32_t kReplacement = 0xFFFD;
 // well-formed sequence (stray, overlong, surrogate, beyond U+10FFFF, cut short) gives U+FFFD
 // and advances by one byte.
 char32_t decodeUtf8(std::string_view text, std::size_t& pos);
+// Appends a code point as UTF-8; a surrogate or a value beyond U+10FFFF as U+FFFD.
 void appendUtf8(std::string& out, char32_t c);
+// The same, but a lone surrogate keeps its own three bytes (WTF-8), so that a UTF-16 name with
+// an unpaired surrogate converts to bytes and back unchanged.
+void appendWtf8(std::string& out, char32_t c);
 std::u32string toUtf32(std::string_view utf8);
 std::string toUtf8(std::u32string_view text);
 

@@ -6,6 +6,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "core/text.h"
+
 namespace sys {
 
 namespace {
@@ -79,21 +81,7 @@ std::string narrow(std::wstring_view utf16) {
                 ++i;
             }
         }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {  // an unpaired surrogate too
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        core::appendWtf8(out, c);  // an unpaired surrogate keeps its three bytes
     }
     return out;
 }
