@@ -9,25 +9,13 @@ import subprocess
 import unittest
 
 from harness import CAPTION, LauncherTest, dump, env, font, wait_for, wine, windows_path, xdo, PROBE, EXE
+from xpm import read_xpm  # tests/win32, on the path through the harness
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
 DESKTOP_KEY = "HKCU\\Control Panel\\Desktop"
 WM_SYSCOMMAND, SC_RESTORE = 0x112, 0xF120
 DESIGNED_ZERO = 13
-
-
-def read_xpm(path):
-    with open(path, encoding="ascii") as f:
-        strings = re.findall(r'"((?:[^"\\]|\\.)*)"', f.read())
-    width, height, ncolours, cpp = (int(v) for v in strings[0].split()[:4])
-    colours = {}
-    for line in strings[1:1 + ncolours]:
-        key, rest = line[:cpp], line[cpp:].split()
-        value = rest[rest.index("c") + 1]
-        colours[key] = None if value.lower() == "none" else value.upper()
-    return [[colours[r[i:i + cpp]] for i in range(0, width * cpp, cpp)]
-            for r in strings[1 + ncolours:1 + ncolours + height]]
 
 
 def net_wm_icons(xwindow):

@@ -9,7 +9,11 @@ import struct
 import subprocess
 import tempfile
 import unittest
+import sys
 import xml.etree.ElementTree as ET
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from xpm import read_xpm  # noqa: E402
 import zlib
 
 EXE = os.environ.get("LAUNCH_EXE", "")
@@ -21,19 +25,6 @@ APP_ID = "io.github.launch.Launch"
 def read(path):
     with open(path, "rb") as f:
         return f.read()
-
-
-def read_xpm(path):
-    with open(path, encoding="ascii") as f:
-        strings = re.findall(r'"((?:[^"\\]|\\.)*)"', f.read())
-    width, height, ncolours, cpp = (int(v) for v in strings[0].split()[:4])
-    colours = {}
-    for line in strings[1:1 + ncolours]:
-        key, rest = line[:cpp], line[cpp:].split()
-        value = rest[rest.index("c") + 1]
-        colours[key] = None if value.lower() == "none" else value.upper()
-    return [[colours[r[i:i + cpp]] for i in range(0, width * cpp, cpp)]
-            for r in strings[1 + ncolours:1 + ncolours + height]]
 
 
 def read_png_rgba(data):
