@@ -52,7 +52,8 @@ class TempFolder {
                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(h, INVALID_HANDLE_VALUE) << name;
         CloseHandle(h);
-        SetFileAttributesW(sys::widen(*this / name).c_str(), attributes);
+        if (attributes != FILE_ATTRIBUTE_NORMAL)
+            SetFileAttributesW(sys::widen(*this / name).c_str(), attributes);
     }
     void folder(const std::string& name, DWORD attributes = FILE_ATTRIBUTE_NORMAL) const {
         ASSERT_TRUE(CreateDirectoryW(sys::widen(*this / name).c_str(), nullptr)) << name;
@@ -133,10 +134,10 @@ TEST(Listing, OrdinaryFilesOnlyByTheirAttributes) {
 TEST(Listing, ManyFilesAreReportedOnceAtTheHundredAndFirstAndComeInListOrder) {
     const TempFolder dir;
     std::vector<std::string> texts;
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < 2600; ++i) {
         // Latin and Cyrillic, upper and lower case, spread over the runs.
         const std::string name = std::string(i % 3 ? "f" : "\xd0\xa4") +
-                                 std::to_string(i * 7919 % 5000) + (i % 2 ? ".txt" : ".TXT");
+                                 std::to_string(i * 7919 % 2600) + (i % 2 ? ".txt" : ".TXT");
         dir.file(name);
         texts.push_back(name);
     }

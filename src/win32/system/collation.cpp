@@ -215,11 +215,12 @@ struct NameSorter::State {
             runs.push_back(std::move(run));
             return;
         }
+        Run* handed = run.get();
+        runs.push_back(std::move(run));  // owned before a thread can take it
         {
             const std::lock_guard<std::mutex> hold(lock);
-            waiting.push_back(run.get());
+            waiting.push_back(handed);
         }
-        runs.push_back(std::move(run));
         more.notify_one();
     }
     // Waits for the threads; with `abandon`, the runs no thread has begun are left unsorted.
