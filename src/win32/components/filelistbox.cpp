@@ -60,7 +60,7 @@ void TFileListBox::MeasureItem(void* data) {
     static_cast<MEASUREITEMSTRUCT*>(data)->itemHeight = static_cast<UINT>(FontCellHeight());
 }
 
-// A row as the system's list box draws its text rows.
+// A row: the name drawn plainly, two pixels from the left edge, in the system's colours.
 void TFileListBox::DrawItem(const void* data) {
     const auto* draw = static_cast<const DRAWITEMSTRUCT*>(data);
     const HDC dc = draw->hDC;
@@ -69,7 +69,7 @@ void TFileListBox::DrawItem(const void* data) {
         const std::wstring text = rowText(draw->itemID);
         SetBkColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
         SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        ExtTextOutW(dc, draw->rcItem.left + 1, draw->rcItem.top, ETO_OPAQUE | ETO_CLIPPED,
+        ExtTextOutW(dc, draw->rcItem.left + 2, draw->rcItem.top, ETO_OPAQUE | ETO_CLIPPED,
                     &draw->rcItem, text.c_str(), static_cast<UINT>(text.size()), nullptr);
     }
     if (draw->itemState & ODS_FOCUS)
