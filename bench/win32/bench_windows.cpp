@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Speed figures of the Windows program, measured under the same system in the same run:
-//   bench_windows startup <launch.exe> <minimal.exe> [runs]
-//       time from starting a program to its window being visible, launch.exe beside a minimal
-//       Win32 window (median of the runs)
+//   bench_windows startup <launch.exe> <minimal.exe> <folder> <files> [runs]
+//       from starting a program in a folder of <files> files to its settled paint (the main
+//       window visible, its lists filled, nothing left to paint), launch.exe beside a minimal
+//       Win32 window in alternating rounds, medians and their ratio; the time to a visible
+//       window only is printed beside it
 //   bench_windows listing <folder> [runs]
 //       listing a folder as the file list does (read, sort, fill a list box), beside
 //       "cmd /c dir /b" of the same folder
@@ -39,60 +41,138 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The program's main window: the largest visible top-level window of the process that has
+// children (an application's own window, shown without a size, is not it).
 struct Search {
     DWORD pid;
-    bool found;
+    HWND window;
+    long area;
 };
 
-BOOL CALLBACK visibleWindowOf(HWND w, LPARAM data) {
+BOOL CALLBACK mainWindowOf(HWND w, LPARAM data) {
     auto* s = reinterpret_cast<Search*>(data);
     DWORD pid = 0;
     GetWindowThreadProcessId(w, &pid);
     RECT r;
-    if (pid == s->pid && IsWindowVisible(w) && GetWindowRect(w, &r) && r.right > r.left) {
-        s->found = true;
-        return FALSE;
+    if (pid == s->pid && IsWindowVisible(w) && GetWindowRect(w, &r) && r.right > r.left &&
+        GetWindow(w, GW_CHILD)) {
+        const long area = (r.right - r.left) * (r.bottom - r.top);
+        if (area > s->area) {
+            s->window = w;
+            s->area = area;
+        }
     }
     return TRUE;
 }
 
-// Seconds from CreateProcess to a visible window of the new process; the process is ended.
-double startOnce(const std::wstring& exe) {
+BOOL CALLBACK childOf(HWND w, LPARAM data) {
+    reinterpret_cast<std::vector<HWND>*>(data)->push_back(w);
+    return TRUE;
+}
+
+// The answer of a window of the program to a message, or -1 when it gives none in time.
+LRESULT ask(HWND w, UINT message) {
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(w, message, 0, 0, SMTO_NORMAL, 5000, &answer))
+        return -1;
+    return static_cast<LRESULT>(answer);
+}
+
+// The window's lists are filled: one list box holds the `files` entries of the start folder and
+// every other list box and combo box holds at least one entry (the folder list, the drives).
+bool filled(const std::vector<HWND>& children, LRESULT files) {
+    bool fileList = false;
+    for (const HWND c : children) {
+        wchar_t cls[32] = {};
+        GetClassNameW(c, cls, 32);
+        const std::wstring name = cls;
+        if (name == L"ListBox") {
+            const LRESULT n = ask(c, LB_GETCOUNT);
+            if (n == files && !fileList)
+                fileList = true;
+            else if (n < 1)
+                return false;
+        } else if (name == L"ComboBox" && ask(c, CB_GETCOUNT) < 1) {
+            return false;
+        }
+    }
+    return fileList;
+}
+
+// Nothing is left to paint: after a round trip through the program's message queue no window
+// of the form has a region waiting to be painted.
+bool painted(HWND form, const std::vector<HWND>& children) {
+    if (ask(form, WM_NULL) < 0)
+        return false;
+    if (GetUpdateRect(form, nullptr, FALSE))
+        return false;
+    for (const HWND c : children)
+        if (IsWindowVisible(c) && GetUpdateRect(c, nullptr, FALSE))
+            return false;
+    return true;
+}
+
+struct Start {
+    double visible = -1;  // a visible main window
+    double settled = -1;  // that window visible, its lists filled, nothing left to paint
+};
+
+// From CreateProcess in `folder` (holding `files` files) to the settled paint of the new
+// process's main window; the process is ended.
+Start startOnce(const std::wstring& exe, const std::wstring& folder, LRESULT files) {
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
     std::wstring line = L"\"" + exe + L"\"";
+    Start result;
     const double start = now();
-    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &pi))
-        return -1;
-    Search s = {pi.dwProcessId, false};
-    while (!s.found) {
-        EnumWindows(visibleWindowOf, reinterpret_cast<LPARAM>(&s));
-        if (!s.found)
+    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.c_str(), &si, &pi))
+        return result;
+    while (result.settled < 0 && now() - start < 20) {
+        Search s = {pi.dwProcessId, nullptr, 0};
+        EnumWindows(mainWindowOf, reinterpret_cast<LPARAM>(&s));
+        if (s.window) {
+            if (result.visible < 0)
+                result.visible = now() - start;
+            std::vector<HWND> children;
+            EnumChildWindows(s.window, childOf, reinterpret_cast<LPARAM>(&children));
+            if (filled(children, files) && painted(s.window, children))
+                result.settled = now() - start;
+        }
+        if (result.settled < 0)
             Sleep(1);
     }
-    const double elapsed = now() - start;
     TerminateProcess(pi.hProcess, 0);
     WaitForSingleObject(pi.hProcess, INFINITE);
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
-    return elapsed;
+    return result;
 }
 
-int startup(const std::wstring& launch, const std::wstring& minimal, int runs) {
-    std::vector<double> a, b;
-    startOnce(launch);  // warm the file cache and the system's own start-up
-    startOnce(minimal);
+int startup(const std::wstring& launch, const std::wstring& minimal, const std::wstring& folder,
+            LRESULT files, int runs) {
+    std::vector<double> a, b, av, bv;
+    startOnce(launch, folder, files);  // warm the file cache and the system's own start-up
+    startOnce(minimal, folder, files);
     for (int i = 0; i < runs; ++i) {
-        a.push_back(startOnce(launch));
-        b.push_back(startOnce(minimal));
+        const Start l = startOnce(launch, folder, files);
+        const Start m = startOnce(minimal, folder, files);
+        a.push_back(l.settled);
+        av.push_back(l.visible);
+        b.push_back(m.settled);
+        bv.push_back(m.visible);
     }
-    const double ma = median(a), mb = median(b);
-    std::printf("start-up to a visible window, median of %d runs:\n", runs);
+    const double ma = median(a), mb = median(b), mav = median(av), mbv = median(bv);
     std::printf(
-        "  launch.exe       %7.1f ms\n  minimal window   %7.1f ms\n  ratio            %7.2f\n",
-        ma * 1000, mb * 1000, ma / mb);
+        "start-up in a folder of %ld files, median of %d alternating runs:\n"
+        "  to the settled paint (window visible, lists filled, nothing left to paint):\n"
+        "    launch.exe       %7.1f ms\n    minimal window   %7.1f ms\n"
+        "    ratio            %7.2f (goal: 1.10 at most)\n"
+        "  to a visible window only (the older figure):\n"
+        "    launch.exe       %7.1f ms\n    minimal window   %7.1f ms\n    ratio            %7.2f\n",
+        static_cast<long>(files), runs, ma * 1000, mb * 1000, ma / mb, mav * 1000, mbv * 1000,
+        mav / mbv);
     return 0;
 }
 
@@ -279,15 +359,15 @@ int opening(const std::wstring& launch, const std::wstring& folder, LRESULT file
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc >= 4 && std::wstring(argv[1]) == L"startup")
-        return startup(argv[2], argv[3], argc > 4 ? _wtoi(argv[4]) : 10);
+    if (argc >= 6 && std::wstring(argv[1]) == L"startup")
+        return startup(argv[2], argv[3], argv[4], _wtoi(argv[5]), argc > 6 ? _wtoi(argv[6]) : 10);
     if (argc >= 5 && std::wstring(argv[1]) == L"opening")
         return opening(argv[2], argv[3], _wtoi(argv[4]), argc > 5 ? _wtoi(argv[5]) : 5);
     if (argc >= 3 && std::wstring(argv[1]) == L"listing")
         return listing(argv[2], argc > 3 ? _wtoi(argv[3]) : 3);
     std::fputs(
-        "usage: bench_windows startup <launch.exe> <minimal.exe> [runs] | listing <folder> "
-        "[runs]\n",
+        "usage: bench_windows startup <launch.exe> <minimal.exe> <folder> <files> [runs] | "
+        "listing <folder> [runs] | opening <launch.exe> <folder> <files> [runs]\n",
         stderr);
     return 2;
 }
