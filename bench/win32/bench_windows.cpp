@@ -170,7 +170,8 @@ int startup(const std::wstring& launch, const std::wstring& minimal, const std::
         "    launch.exe       %7.1f ms\n    minimal window   %7.1f ms\n"
         "    ratio            %7.2f (goal: 1.10 at most)\n"
         "  to a visible window only (the older figure):\n"
-        "    launch.exe       %7.1f ms\n    minimal window   %7.1f ms\n    ratio            %7.2f\n",
+        "    launch.exe       %7.1f ms\n    minimal window   %7.1f ms\n    ratio            "
+        "%7.2f\n",
         static_cast<long>(files), runs, ma * 1000, mb * 1000, ma / mb, mav * 1000, mbv * 1000,
         mav / mbv);
     return 0;
