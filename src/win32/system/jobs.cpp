@@ -5,7 +5,9 @@
 #include <winnetwk.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -24,6 +26,9 @@ namespace {
 constexpr wchar_t kRoleVariable[] = L"LAUNCH_WORKER_ROLE";
 // Posted by a worker to the program's job window after each batch of records it wrote.
 constexpr UINT kWorkerWrote = WM_APP + 0x2A1;
+// A message to a worker that names the window to post to (a worker started before that window
+// existed learns it so): no answer.
+constexpr char kNotifyWindow = 'N';
 constexpr std::size_t kBatch = 1 << 16;
 constexpr ULONGLONG kBatchMs = 300;  // a slow listing still reports progress this often
 
@@ -224,6 +229,12 @@ void drivesInWorker(Out& out, std::uint32_t id, std::string_view letters) {
         const std::uint32_t length = getU32(in.data() + 1);
         const std::string job = in.substr(5, length);
         in.erase(0, 5 + length);
+        if (kind == kNotifyWindow && job.size() == 8) {
+            const std::uint64_t window =
+                getU32(job.data()) | (std::uint64_t{getU32(job.data() + 4)} << 32);
+            notify = reinterpret_cast<HWND>(static_cast<UINT_PTR>(window));
+            continue;
+        }
         if (job.size() < 4)
             ExitProcess(1);
         const std::uint32_t id = getU32(job.data());
@@ -328,6 +339,7 @@ struct Worker {
     bool reading = false;
     bool broken = false;
     bool busy = false;
+    bool knowsWindow = false;  // the job window was named to it (kNotifyWindow)
 
     ~Worker() { cancel(); }
 
@@ -378,8 +390,10 @@ struct Worker {
     }
 };
 
-std::unique_ptr<Worker> startWorker() {
-    static unsigned counter = 0;
+// Starts a worker; `notify` is the job window it posts to, or null when that window is named to
+// it later. Makes no window itself, so that it can run on a thread of its own.
+std::unique_ptr<Worker> startWorker(HWND notify) {
+    static std::atomic<unsigned> counter = 0;
     const std::wstring name = L"\\\\.\\pipe\\launch-worker-" + hex(GetCurrentProcessId()) + L"-" +
                               hex(++counter) + L"-" + hex(GetTickCount64());
     auto w = std::make_unique<Worker>();
@@ -408,7 +422,7 @@ std::unique_ptr<Worker> startWorker() {
         FreeEnvironmentStringsW(block);
     }
     environment += std::wstring(kRoleVariable) + L"=" + hex(reinterpret_cast<UINT_PTR>(client.h)) +
-                   L":" + hex(reinterpret_cast<UINT_PTR>(jobWindow()));
+                   L":" + hex(reinterpret_cast<UINT_PTR>(notify));
     environment.push_back(L'\0');
     environment.push_back(L'\0');
 
@@ -429,6 +443,7 @@ std::unique_ptr<Worker> startWorker() {
     ResumeThread(info.hThread);
     CloseHandle(info.hThread);
     w->process.h = info.hProcess;
+    w->knowsWindow = notify != nullptr;
     return w;
 }
 
@@ -480,11 +495,25 @@ std::unique_ptr<Worker>& idleWorker() {
     return w;
 }
 
+// The worker of startEarly, while its start runs on a thread of its own.
+std::future<std::unique_ptr<Worker>>& earlyWorker() {
+    static std::future<std::unique_ptr<Worker>> w;
+    return w;
+}
+
 std::unique_ptr<Worker> takeWorker() {
+    if (earlyWorker().valid()) {
+        try {
+            std::unique_ptr<Worker> early = earlyWorker().get();
+            if (!idleWorker())
+                idleWorker() = std::move(early);
+        } catch (const EInOutError&) {
+        }
+    }
     std::unique_ptr<Worker> w = std::move(idleWorker());
     if (w && WaitForSingleObject(w->process.h, 0) == WAIT_OBJECT_0)
         w.reset();
-    return w ? std::move(w) : startWorker();
+    return w ? std::move(w) : startWorker(jobWindow());
 }
 
 void returnWorker(std::unique_ptr<Worker> w) {
@@ -528,13 +557,26 @@ struct Records {
     }
 };
 
+// The message that names the job window to a worker started before it existed.
+std::string windowNaming() {
+    const auto value = static_cast<std::uint64_t>(reinterpret_cast<UINT_PTR>(jobWindow()));
+    std::string window;
+    putU32(window, static_cast<std::uint32_t>(value));
+    putU32(window, static_cast<std::uint32_t>(value >> 32));
+    std::string message;
+    frame(message, kNotifyWindow, window);
+    return message;
+}
+
 std::uint32_t nextId() {
     static std::uint32_t id = 0;
     return ++id;
 }
 
+// `posts`: the job's records are taken while the message loop runs, so the worker posts to the
+// job window after each batch.
 std::unique_ptr<Worker> begin(Kind kind, std::string_view volume, std::string_view payload,
-                              std::uint32_t id) {
+                              std::uint32_t id, bool posts) {
     dropReturned();
     if (stuckWorkers().count(std::string(volume)))
         throw EInOutError(kTimedOut);
@@ -544,11 +586,13 @@ std::unique_ptr<Worker> begin(Kind kind, std::string_view volume, std::string_vi
     std::string message;
     frame(message, static_cast<char>(kind), body);
     std::unique_ptr<Worker> w = takeWorker();
-    if (!send(*w, message)) {
-        w = startWorker();  // gone meanwhile: once more with a new one
+    const bool naming = posts && !w->knowsWindow;
+    if (!send(*w, naming ? windowNaming() + message : message)) {
+        w = startWorker(jobWindow());  // gone meanwhile: once more with a new one
         if (!send(*w, message))
             throw EInOutError(ERROR_BROKEN_PIPE);
     }
+    w->knowsWindow = w->knowsWindow || naming;
     w->busy = true;
     return w;
 }
@@ -704,7 +748,7 @@ std::string volumeOf(std::string_view path) {
 
 void run(Kind kind, std::string_view volume, std::string_view payload, const Take& take) {
     const std::uint32_t id = nextId();
-    std::unique_ptr<Worker> w = begin(kind, volume, payload, id);
+    std::unique_ptr<Worker> w = begin(kind, volume, payload, id, false);
     Records records;
     records.id = id;
     records.take = take;
@@ -729,7 +773,7 @@ Background::Background(Kind kind, std::string_view volume, std::string_view payl
     state_->records.id = id;
     state_->records.take = std::move(take);
     state_->ended = std::move(ended);
-    state_->worker = begin(kind, volume, payload, id);
+    state_->worker = begin(kind, volume, payload, id, true);
     state_->lastProgress = GetTickCount64();
     state_->running = true;
     backgrounds().insert(state_.get());
@@ -766,12 +810,18 @@ bool Background::WaitFor(unsigned ms) {
 }
 
 void startEarly() {
-    if (idleWorker())
+    if (idleWorker() || earlyWorker().valid())
         return;
-    try {
-        idleWorker() = startWorker();
-    } catch (const EInOutError&) {
-    }
+    // On a thread of its own: under Wine, CreateProcess returns only once the new process runs,
+    // and the job window, whose making loads the display driver, is named to it later. The
+    // thread is waited for until it runs: a thread starts only when no library is being loaded,
+    // and the program's own start loads several.
+    const Handle running(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    earlyWorker() = std::async(std::launch::async, [event = running.h] {
+        SetEvent(event);
+        return startWorker(nullptr);
+    });
+    WaitForSingleObject(running.h, INFINITE);
 }
 
 void serveIfWorker() {
