@@ -22,15 +22,13 @@ namespace sys::jobs {
 
 namespace {
 
-// The worker's role and its ends: "<pipe handle>:<window to notify>", both in hexadecimal.
+// The worker's role and its end of the pipe: "<pipe handle>", in hexadecimal.
 constexpr wchar_t kRoleVariable[] = L"LAUNCH_WORKER_ROLE";
-// Posted by a worker to the program's job window after each batch of records it wrote.
-constexpr UINT kWorkerWrote = WM_APP + 0x2A1;
-// A message to a worker that names the window to post to (a worker started before that window
-// existed learns it so): no answer.
-constexpr char kNotifyWindow = 'N';
 constexpr std::size_t kBatch = 1 << 16;
 constexpr ULONGLONG kBatchMs = 300;  // a slow listing still reports progress this often
+// How often the records of jobs taken while the message loop runs are looked for. The workers
+// post nothing: posting would need the window library in them, which they start without.
+constexpr UINT kLookMs = 10;
 
 void putU32(std::string& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -52,7 +50,7 @@ void frame(std::string& out, char type, std::string_view data) {
 
 class Out {
   public:
-    Out(HANDLE pipe, HWND notify) : pipe_(pipe), notify_(notify), last_(GetTickCount64()) {}
+    explicit Out(HANDLE pipe) : pipe_(pipe), last_(GetTickCount64()) {}
     void put(char type, std::string_view data) {
         frame(buffer_, type, data);
         if (buffer_.size() >= kBatch || GetTickCount64() - last_ >= kBatchMs)
@@ -70,8 +68,6 @@ class Out {
         }
         buffer_.clear();
         last_ = GetTickCount64();
-        if (notify_)
-            PostMessageW(notify_, kWorkerWrote, 0, 0);
     }
     void end(char type, std::string_view data) {
         frame(buffer_, type, data);
@@ -91,7 +87,6 @@ class Out {
 
   private:
     HANDLE pipe_;
-    HWND notify_;
     ULONGLONG last_;
     std::string buffer_;
 };
@@ -210,7 +205,7 @@ void drivesInWorker(Out& out, std::uint32_t id, std::string_view letters) {
     out.done(id);
 }
 
-[[noreturn]] void serve(HANDLE pipe, HWND notify) {
+[[noreturn]] void serve(HANDLE pipe) {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     wchar_t system[MAX_PATH] = {};
     GetSystemDirectoryW(system, MAX_PATH);
@@ -229,17 +224,11 @@ void drivesInWorker(Out& out, std::uint32_t id, std::string_view letters) {
         const std::uint32_t length = getU32(in.data() + 1);
         const std::string job = in.substr(5, length);
         in.erase(0, 5 + length);
-        if (kind == kNotifyWindow && job.size() == 8) {
-            const std::uint64_t window =
-                getU32(job.data()) | (std::uint64_t{getU32(job.data() + 4)} << 32);
-            notify = reinterpret_cast<HWND>(static_cast<UINT_PTR>(window));
-            continue;
-        }
         if (job.size() < 4)
             ExitProcess(1);
         const std::uint32_t id = getU32(job.data());
         const std::string_view payload = std::string_view(job).substr(4);
-        Out out(pipe, notify);
+        Out out(pipe);
         switch (static_cast<Kind>(kind)) {
             case Kind::Read:
                 readInWorker(out, id, payload, home);
@@ -288,14 +277,15 @@ HANDLE workerJobObject() {
 void onWorkerWrote();
 
 LRESULT CALLBACK jobWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kWorkerWrote || message == WM_TIMER) {
+    if (message == WM_TIMER) {
         onWorkerWrote();
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// A window of the program's own, without anything to show, that the workers post to.
+// A window of the program's own, without anything to show, whose timer looks for the records of
+// the jobs taken while the message loop runs.
 HWND jobWindow() {
     static const HWND window = [] {
         WNDCLASSW cls = {};
@@ -339,7 +329,6 @@ struct Worker {
     bool reading = false;
     bool broken = false;
     bool busy = false;
-    bool knowsWindow = false;  // the job window was named to it (kNotifyWindow)
 
     ~Worker() { cancel(); }
 
@@ -390,9 +379,8 @@ struct Worker {
     }
 };
 
-// Starts a worker; `notify` is the job window it posts to, or null when that window is named to
-// it later. Makes no window itself, so that it can run on a thread of its own.
-std::unique_ptr<Worker> startWorker(HWND notify) {
+// Starts a worker. Makes no window, so that it can run on a thread of its own.
+std::unique_ptr<Worker> startWorker() {
     static std::atomic<unsigned> counter = 0;
     const std::wstring name = L"\\\\.\\pipe\\launch-worker-" + hex(GetCurrentProcessId()) + L"-" +
                               hex(++counter) + L"-" + hex(GetTickCount64());
@@ -421,8 +409,7 @@ std::unique_ptr<Worker> startWorker(HWND notify) {
         }
         FreeEnvironmentStringsW(block);
     }
-    environment += std::wstring(kRoleVariable) + L"=" + hex(reinterpret_cast<UINT_PTR>(client.h)) +
-                   L":" + hex(reinterpret_cast<UINT_PTR>(notify));
+    environment += std::wstring(kRoleVariable) + L"=" + hex(reinterpret_cast<UINT_PTR>(client.h));
     environment.push_back(L'\0');
     environment.push_back(L'\0');
 
@@ -443,7 +430,6 @@ std::unique_ptr<Worker> startWorker(HWND notify) {
     ResumeThread(info.hThread);
     CloseHandle(info.hThread);
     w->process.h = info.hProcess;
-    w->knowsWindow = notify != nullptr;
     return w;
 }
 
@@ -513,7 +499,7 @@ std::unique_ptr<Worker> takeWorker() {
     std::unique_ptr<Worker> w = std::move(idleWorker());
     if (w && WaitForSingleObject(w->process.h, 0) == WAIT_OBJECT_0)
         w.reset();
-    return w ? std::move(w) : startWorker(jobWindow());
+    return w ? std::move(w) : startWorker();
 }
 
 void returnWorker(std::unique_ptr<Worker> w) {
@@ -557,26 +543,13 @@ struct Records {
     }
 };
 
-// The message that names the job window to a worker started before it existed.
-std::string windowNaming() {
-    const auto value = static_cast<std::uint64_t>(reinterpret_cast<UINT_PTR>(jobWindow()));
-    std::string window;
-    putU32(window, static_cast<std::uint32_t>(value));
-    putU32(window, static_cast<std::uint32_t>(value >> 32));
-    std::string message;
-    frame(message, kNotifyWindow, window);
-    return message;
-}
-
 std::uint32_t nextId() {
     static std::uint32_t id = 0;
     return ++id;
 }
 
-// `posts`: the job's records are taken while the message loop runs, so the worker posts to the
-// job window after each batch.
 std::unique_ptr<Worker> begin(Kind kind, std::string_view volume, std::string_view payload,
-                              std::uint32_t id, bool posts) {
+                              std::uint32_t id) {
     dropReturned();
     if (stuckWorkers().count(std::string(volume)))
         throw EInOutError(kTimedOut);
@@ -586,13 +559,11 @@ std::unique_ptr<Worker> begin(Kind kind, std::string_view volume, std::string_vi
     std::string message;
     frame(message, static_cast<char>(kind), body);
     std::unique_ptr<Worker> w = takeWorker();
-    const bool naming = posts && !w->knowsWindow;
-    if (!send(*w, naming ? windowNaming() + message : message)) {
-        w = startWorker(jobWindow());  // gone meanwhile: once more with a new one
+    if (!send(*w, message)) {
+        w = startWorker();  // gone meanwhile: once more with a new one
         if (!send(*w, message))
             throw EInOutError(ERROR_BROKEN_PIPE);
     }
-    w->knowsWindow = w->knowsWindow || naming;
     w->busy = true;
     return w;
 }
@@ -748,7 +719,7 @@ std::string volumeOf(std::string_view path) {
 
 void run(Kind kind, std::string_view volume, std::string_view payload, const Take& take) {
     const std::uint32_t id = nextId();
-    std::unique_ptr<Worker> w = begin(kind, volume, payload, id, false);
+    std::unique_ptr<Worker> w = begin(kind, volume, payload, id);
     Records records;
     records.id = id;
     records.take = take;
@@ -773,11 +744,11 @@ Background::Background(Kind kind, std::string_view volume, std::string_view payl
     state_->records.id = id;
     state_->records.take = std::move(take);
     state_->ended = std::move(ended);
-    state_->worker = begin(kind, volume, payload, id, true);
+    state_->worker = begin(kind, volume, payload, id);
     state_->lastProgress = GetTickCount64();
     state_->running = true;
     backgrounds().insert(state_.get());
-    SetTimer(jobWindow(), 1, 500, nullptr);  // the deadline is watched while nothing comes
+    SetTimer(jobWindow(), 1, kLookMs, nullptr);  // records, and the deadline while none come
 }
 
 Background::~Background() {
@@ -812,14 +783,13 @@ bool Background::WaitFor(unsigned ms) {
 void startEarly() {
     if (idleWorker() || earlyWorker().valid())
         return;
-    // On a thread of its own: under Wine, CreateProcess returns only once the new process runs,
-    // and the job window, whose making loads the display driver, is named to it later. The
-    // thread is waited for until it runs: a thread starts only when no library is being loaded,
-    // and the program's own start loads several.
+    // On a thread of its own: under Wine, CreateProcess returns only once the new process runs.
+    // The thread is waited for until it runs: a thread starts only when no library is being
+    // loaded, and the program's own start loads several.
     const Handle running(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     earlyWorker() = std::async(std::launch::async, [event = running.h] {
         SetEvent(event);
-        return startWorker(nullptr);
+        return startWorker();
     });
     WaitForSingleObject(running.h, INFINITE);
 }
@@ -832,13 +802,12 @@ void serveIfWorker() {
     SetEnvironmentVariableW(kRoleVariable, nullptr);
     wchar_t* end = nullptr;
     const unsigned long long pipe = std::wcstoull(value, &end, 16);
-    if (!end || *end != L':')
+    if (!end || *end != L'\0' || end == value)
         return;
-    const unsigned long long notify = std::wcstoull(end + 1, nullptr, 16);
     const HANDLE h = reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(pipe));
     if (GetFileType(h) != FILE_TYPE_PIPE)
         return;  // not started as a worker: the variable came from elsewhere
-    serve(h, reinterpret_cast<HWND>(static_cast<UINT_PTR>(notify)));
+    serve(h);
 }
 
 namespace {
