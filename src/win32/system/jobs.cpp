@@ -274,11 +274,11 @@ HANDLE workerJobObject() {
     return job;
 }
 
-void onWorkerWrote();
+void lookForRecords();
 
 LRESULT CALLBACK jobWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_TIMER) {
-        onWorkerWrote();
+        lookForRecords();
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -698,7 +698,7 @@ struct Background::State {
 
 namespace {
 
-void onWorkerWrote() {
+void lookForRecords() {
     // A copy: a job's end may start or end others.
     const std::vector<Background::State*> now(backgrounds().begin(), backgrounds().end());
     for (Background::State* s : now)
