@@ -5,16 +5,12 @@
 #include <winnetwk.h>
 #include <winternl.h>
 
-// In ntdll; the SDK declares it only for drivers.
-extern "C" NTSTATUS NTAPI NtQueryDirectoryFile(HANDLE file, HANDLE event, PVOID apc, PVOID context,
-                                               PIO_STATUS_BLOCK io, PVOID info, ULONG length,
-                                               FILE_INFORMATION_CLASS kind, BOOLEAN single,
-                                               PUNICODE_STRING mask, BOOLEAN restart);
-
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,12 +28,13 @@ namespace sys::jobs {
 
 namespace {
 
-// The worker's role and its ends: "<pipe handle>:<window to notify>", both in hexadecimal.
+// The worker's role and its end of the pipe: "<pipe handle>", in hexadecimal.
 constexpr wchar_t kRoleVariable[] = L"LAUNCH_WORKER_ROLE";
-// Posted by a worker to the program's job window after each batch of records it wrote.
-constexpr UINT kWorkerWrote = WM_APP + 0x2A1;
 constexpr std::size_t kBatch = 1 << 16;
 constexpr ULONGLONG kBatchMs = 300;  // a slow listing still reports progress this often
+// How often the records of jobs taken while the message loop runs are looked for. The workers
+// post nothing: posting would need the window library in them, which they start without.
+constexpr UINT kLookMs = 10;
 
 void putU32(std::string& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -59,7 +56,7 @@ void frame(std::string& out, char type, std::string_view data) {
 
 class Out {
   public:
-    Out(HANDLE pipe, HWND notify) : pipe_(pipe), notify_(notify), last_(GetTickCount64()) {}
+    explicit Out(HANDLE pipe) : pipe_(pipe), last_(GetTickCount64()) {}
     void put(char type, std::string_view data) {
         frame(buffer_, type, data);
         if (buffer_.size() >= kBatch || GetTickCount64() - last_ >= kBatchMs)
@@ -77,8 +74,6 @@ class Out {
         }
         buffer_.clear();
         last_ = GetTickCount64();
-        if (notify_)
-            PostMessageW(notify_, kWorkerWrote, 0, 0);
     }
     void end(char type, std::string_view data) {
         frame(buffer_, type, data);
@@ -98,7 +93,6 @@ class Out {
 
   private:
     HANDLE pipe_;
-    HWND notify_;
     ULONGLONG last_;
     std::string buffer_;
 };
@@ -120,6 +114,34 @@ std::wstring rootOfWide(std::string_view path) {
     return widen(core::rootOf(path, core::PathStyle::Windows));
 }
 
+// Two calls of ntdll, which every process has loaded: taken from it here, they add no DLL to the
+// program's imports (the SDK declares NtQueryDirectoryFile only for drivers).
+struct Ntdll {
+    using Query = NTSTATUS(NTAPI*)(HANDLE, HANDLE, PVOID, PVOID, PIO_STATUS_BLOCK, PVOID, ULONG,
+                                   FILE_INFORMATION_CLASS, BOOLEAN, PUNICODE_STRING, BOOLEAN);
+    using ErrorOf = ULONG(NTAPI*)(NTSTATUS);
+    Query queryDirectory = nullptr;
+    ErrorOf errorOf = nullptr;
+};
+
+template <class F>
+F ntdllCall(const char* name) {
+    // Through void (*)(), which converts to any function type without a warning.
+    using Any = void (*)();
+    return reinterpret_cast<F>(
+        reinterpret_cast<Any>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), name)));
+}
+
+const Ntdll& ntdll() {
+    static const Ntdll calls{ntdllCall<Ntdll::Query>("NtQueryDirectoryFile"),
+                             ntdllCall<Ntdll::ErrorOf>("RtlNtStatusToDosError")};
+    return calls;
+}
+
+DWORD errorOf(NTSTATUS status) {
+    return ntdll().errorOf ? ntdll().errorOf(status) : ERROR_GEN_FAILURE;
+}
+
 // One batch of a folder's entries as the system gives them (entries are 8-byte aligned).
 struct Batch {
     std::vector<ULONGLONG> bytes = std::vector<ULONGLONG>(kListingBytes / sizeof(ULONGLONG));
@@ -128,9 +150,9 @@ struct Batch {
 
 NTSTATUS queryBatch(HANDLE folder, Batch& batch, bool first) {
     IO_STATUS_BLOCK io = {};
-    batch.status = NtQueryDirectoryFile(folder, nullptr, nullptr, nullptr, &io, batch.bytes.data(),
-                                        kListingBytes, FileDirectoryInformation, FALSE, nullptr,
-                                        first ? TRUE : FALSE);
+    batch.status = ntdll().queryDirectory(
+        folder, nullptr, nullptr, nullptr, &io, batch.bytes.data(), kListingBytes,
+        FileDirectoryInformation, FALSE, nullptr, first ? TRUE : FALSE);
     if (batch.status == 0 && io.Information == 0)
         batch.status = kNoMoreFiles;
     return batch.status;
@@ -268,12 +290,14 @@ void readInWorker(Out& out, std::uint32_t id, std::string_view payload, const st
                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         if (folder.get() == INVALID_HANDLE_VALUE)
             return out.fail(id, GetLastError());
+        if (!ntdll().queryDirectory)
+            return out.fail(id, ERROR_PROC_NOT_FOUND);
         const NTSTATUS status =
             listFolder(folder.get(), [&](DWORD attributes, std::wstring_view name) {
                 putEntry(out, flags, attributes, name);
             });
         if (status != kNoMoreFiles && status != kNoSuchFile)
-            return out.fail(id, RtlNtStatusToDosError(status));
+            return out.fail(id, errorOf(status));
     }
     out.done(id);
 }
@@ -319,7 +343,7 @@ void drivesInWorker(Out& out, std::uint32_t id, std::string_view letters) {
     out.done(id);
 }
 
-[[noreturn]] void serve(HANDLE pipe, HWND notify) {
+[[noreturn]] void serve(HANDLE pipe) {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     wchar_t system[MAX_PATH] = {};
     GetSystemDirectoryW(system, MAX_PATH);
@@ -342,7 +366,7 @@ void drivesInWorker(Out& out, std::uint32_t id, std::string_view letters) {
             ExitProcess(1);
         const std::uint32_t id = getU32(job.data());
         const std::string_view payload = std::string_view(job).substr(4);
-        Out out(pipe, notify);
+        Out out(pipe);
         switch (static_cast<Kind>(kind)) {
             case Kind::Read:
                 readInWorker(out, id, payload, home);
@@ -388,17 +412,18 @@ HANDLE workerJobObject() {
     return job;
 }
 
-void onWorkerWrote();
+void lookForRecords();
 
 LRESULT CALLBACK jobWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kWorkerWrote || message == WM_TIMER) {
-        onWorkerWrote();
+    if (message == WM_TIMER) {
+        lookForRecords();
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// A window of the program's own, without anything to show, that the workers post to.
+// A window of the program's own, without anything to show, whose timer looks for the records of
+// the jobs taken while the message loop runs.
 HWND jobWindow() {
     static const HWND window = [] {
         WNDCLASSW cls = {};
@@ -492,8 +517,9 @@ struct Worker {
     }
 };
 
+// Starts a worker. Makes no window, so that it can run on a thread of its own.
 std::unique_ptr<Worker> startWorker() {
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter = 0;
     const std::wstring name = L"\\\\.\\pipe\\launch-worker-" + hex(GetCurrentProcessId()) + L"-" +
                               hex(++counter) + L"-" + hex(GetTickCount64());
     auto w = std::make_unique<Worker>();
@@ -521,8 +547,7 @@ std::unique_ptr<Worker> startWorker() {
         }
         FreeEnvironmentStringsW(block);
     }
-    environment += std::wstring(kRoleVariable) + L"=" + hex(reinterpret_cast<UINT_PTR>(client.h)) +
-                   L":" + hex(reinterpret_cast<UINT_PTR>(jobWindow()));
+    environment += std::wstring(kRoleVariable) + L"=" + hex(reinterpret_cast<UINT_PTR>(client.h));
     environment.push_back(L'\0');
     environment.push_back(L'\0');
 
@@ -594,7 +619,21 @@ std::unique_ptr<Worker>& idleWorker() {
     return w;
 }
 
+// The worker of startEarly, while its start runs on a thread of its own.
+std::future<std::unique_ptr<Worker>>& earlyWorker() {
+    static std::future<std::unique_ptr<Worker>> w;
+    return w;
+}
+
 std::unique_ptr<Worker> takeWorker() {
+    if (earlyWorker().valid()) {
+        try {
+            std::unique_ptr<Worker> early = earlyWorker().get();
+            if (!idleWorker())
+                idleWorker() = std::move(early);
+        } catch (const EInOutError&) {
+        }
+    }
     std::unique_ptr<Worker> w = std::move(idleWorker());
     if (w && WaitForSingleObject(w->process.h, 0) == WAIT_OBJECT_0)
         w.reset();
@@ -797,7 +836,7 @@ struct Background::State {
 
 namespace {
 
-void onWorkerWrote() {
+void lookForRecords() {
     // A copy: a job's end may start or end others.
     const std::vector<Background::State*> now(backgrounds().begin(), backgrounds().end());
     for (Background::State* s : now)
@@ -847,7 +886,7 @@ Background::Background(Kind kind, std::string_view volume, std::string_view payl
     state_->lastProgress = GetTickCount64();
     state_->running = true;
     backgrounds().insert(state_.get());
-    SetTimer(jobWindow(), 1, 500, nullptr);  // the deadline is watched while nothing comes
+    SetTimer(jobWindow(), 1, kLookMs, nullptr);  // records, and the deadline while none come
 }
 
 Background::~Background() {
@@ -880,12 +919,17 @@ bool Background::WaitFor(unsigned ms) {
 }
 
 void startEarly() {
-    if (idleWorker())
+    if (idleWorker() || earlyWorker().valid())
         return;
-    try {
-        idleWorker() = startWorker();
-    } catch (const EInOutError&) {
-    }
+    // On a thread of its own: under Wine, CreateProcess returns only once the new process runs.
+    // The thread is waited for until it runs: a thread starts only when no library is being
+    // loaded, and the program's own start loads several.
+    const Handle running(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    earlyWorker() = std::async(std::launch::async, [event = running.h] {
+        SetEvent(event);
+        return startWorker();
+    });
+    WaitForSingleObject(running.h, INFINITE);
 }
 
 void serveIfWorker() {
@@ -896,13 +940,12 @@ void serveIfWorker() {
     SetEnvironmentVariableW(kRoleVariable, nullptr);
     wchar_t* end = nullptr;
     const unsigned long long pipe = std::wcstoull(value, &end, 16);
-    if (!end || *end != L':')
+    if (!end || *end != L'\0' || end == value)
         return;
-    const unsigned long long notify = std::wcstoull(end + 1, nullptr, 16);
     const HANDLE h = reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(pipe));
     if (GetFileType(h) != FILE_TYPE_PIPE)
         return;  // not started as a worker: the variable came from elsewhere
-    serve(h, reinterpret_cast<HWND>(static_cast<UINT_PTR>(notify)));
+    serve(h);
 }
 
 namespace {
