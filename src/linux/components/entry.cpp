@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, refused.c_str());
         return 1;
     }
+    TApplication::SettleStartFolder();
     TApplication app(argc, argv);
     try {
         return ProgramMain();
