@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "application.h"
+#include "collation.h"
 #include "threadlimit.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, refused.c_str());
         return 1;
     }
+    sys::prepareCollation();
     TApplication::SettleStartFolder();
     TApplication app(argc, argv);
     try {

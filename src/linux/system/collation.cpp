@@ -81,10 +81,31 @@ class Collator {
     std::unique_ptr<UCollator, CloseCollator> coll_;
 };
 
+std::string collationName(const QLocale& locale) {
+    return locale.language() == QLocale::C ? std::string("C") : locale.name().toStdString();
+}
+
+// A collator being made on a thread of its own while the program starts.
+struct Prepared {
+    std::thread thread;
+    std::shared_ptr<const Collator> collator;  // set by the thread
+    ~Prepared() {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+Prepared& prepared() {
+    static Prepared p;
+    return p;
+}
+
 std::shared_ptr<const Collator> collatorFor(const QLocale& locale) {
     static std::shared_ptr<const Collator> cached;
-    const std::string name =
-        locale.language() == QLocale::C ? std::string("C") : locale.name().toStdString();
+    if (Prepared& p = prepared(); p.thread.joinable()) {
+        p.thread.join();
+        cached = std::move(p.collator);
+    }
+    const std::string name = collationName(locale);
     if (!cached || cached->locale() != name)
         cached = std::make_shared<const Collator>(name);
     return cached;
@@ -328,8 +349,6 @@ void SortWhileFilling::finish() {
         std::sort(all.begin(), all.end(), less);
         std::uint32_t* order = names_.order();
         for (std::size_t i = 0; i < all.size(); ++i) order[i] = all[i].offset;
-        all = {};
-        names_.compact();
         cut_ = names_.size();
         return;
     }
@@ -367,10 +386,20 @@ void SortWhileFilling::finish() {
         mergeRuns(bounds[p], bounds[p + 1], less, order + outStart[p]);
     });
     runs_->sorted.clear();
-    names_.compact(parts, [this](std::size_t n, const auto& part) {
-        workers_->runParts(n, [&part](std::size_t p) { part(p); });
-    });
     cut_ = names_.size();
+}
+
+void prepareCollation() {
+    Prepared& p = prepared();
+    if (p.thread.joinable())
+        return;
+    try {
+        p.thread = std::thread([&p, name = collationName(QLocale())] {
+            p.collator = std::make_shared<Collator>(name);
+        });
+    } catch (const std::exception&) {
+        // No thread to be had: the collator is made when first needed.
+    }
 }
 
 void sortByCollation(NameTable& names) {
