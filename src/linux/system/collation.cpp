@@ -303,7 +303,6 @@ struct SortWhileFilling::Runs {
 
 SortWhileFilling::SortWhileFilling(NameTable& names, unsigned threads)
     : names_(names),
-      collator_(collatorFor(QLocale())),  // the user locale, unless set otherwise
       runs_(std::make_unique<Runs>()),
       threads_(threads ? threads : std::min(usableProcessors(), 8u)) {}
 
@@ -320,7 +319,7 @@ void SortWhileFilling::postRun(std::size_t end) {
     const std::size_t stop = end < names_.size() ? names_.offset(end) : names_.nameBytes();
     auto bytes = std::make_shared<std::vector<char>>(names_.data() + start, names_.data() + stop);
     std::vector<Keyed>& slot = runs_->sorted.emplace_back();
-    const Collator* collator = static_cast<const Collator*>(collator_.get());
+    const auto* collator = static_cast<const Collator*>(this->collator());
     auto job = [&slot, collator, bytes, start] {
         slot = sortRun(*collator, bytes->data(), bytes->size(), start);
     };
@@ -336,8 +335,20 @@ void SortWhileFilling::more() {
     while (names_.size() - cut_ >= kRun) postRun(cut_ + kRun);
 }
 
+// The user locale's collator (unless set otherwise), taken when the first names need it: a
+// table of none or one name never waits for one.
+const void* SortWhileFilling::collator() {
+    if (!collator_)
+        collator_ = collatorFor(QLocale());
+    return collator_.get();
+}
+
 void SortWhileFilling::finish() {
-    const Collator* collator = static_cast<const Collator*>(collator_.get());
+    if (!workers_ && names_.size() < 2) {
+        cut_ = names_.size();
+        return;
+    }
+    const auto* collator = static_cast<const Collator*>(this->collator());
     const KeyedLess less{collator, names_.data()};
     if (!workers_) {
         // A small table: sorted here at once.

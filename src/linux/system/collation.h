@@ -40,6 +40,7 @@ class SortWhileFilling {
     class Workers;
     struct Runs;
     void postRun(std::size_t end);
+    const void* collator();
 
     NameTable& names_;
     std::shared_ptr<const void> collator_;
