@@ -24,7 +24,9 @@ NameTable sortedByCollation(const NameTable& names);
 // threads, and the runs are merged, on as many threads, once the last name is in.
 class SortWhileFilling {
   public:
-    // threads: how many sort the runs; 0 for one per usable processor (at most 8).
+    // The table must be filled from empty while this lives, so that its names lie in the order
+    // they were added. threads: how many sort the runs; 0 for one per usable processor (at most
+    // 8).
     explicit SortWhileFilling(NameTable& names, unsigned threads = 0);
     ~SortWhileFilling();
     SortWhileFilling(const SortWhileFilling&) = delete;
