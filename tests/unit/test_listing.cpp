@@ -217,6 +217,10 @@ TEST(Collation, RunsSortedOnManyThreadsGiveTheOrderOfTheCollatorAlone) {
                 order.finish();
                 EXPECT_EQ(namesOf(table), expected)
                     << c.icu << ", " << n << " names on " << threads << " threads";
+                // Sorted again, a table whose names no longer lie in its order.
+                sys::sortByCollation(table);
+                EXPECT_EQ(namesOf(table), expected)
+                    << c.icu << ", " << n << " names on " << threads << " threads, sorted again";
             }
             EXPECT_EQ(sorted(names), expected) << c.icu << ", " << n << " names at once";
         }

@@ -14,26 +14,35 @@ namespace sys {
 // the order they were read in. Each name's sort key is made once, and only its first bytes are
 // kept; names whose first bytes agree are compared by the collator.
 void sortByCollation(NameTable& names);
+
+// Begins making the user locale's collator on a thread of its own, so that ICU's loading of it
+// overlaps the rest of the start-up; the first sort takes it over.
+void prepareCollation();
 NameTable sortedByCollation(const NameTable& names);
 
 // The same order, made while a table fills: each run of names is sorted as it comes, on other
 // threads, and the runs are merged, on as many threads, once the last name is in.
 class SortWhileFilling {
   public:
-    // threads: how many sort the runs; 0 for one per usable processor (at most 8).
+    // The table must be filled from empty while this lives, so that its names lie in the order
+    // they were added. threads: how many sort the runs; 0 for one per usable processor (at most
+    // 8).
     explicit SortWhileFilling(NameTable& names, unsigned threads = 0);
     ~SortWhileFilling();
     SortWhileFilling(const SortWhileFilling&) = delete;
     SortWhileFilling& operator=(const SortWhileFilling&) = delete;
     // After names have been added.
     void more();
-    // After the last name: the whole table is in order, and laid out so (NameTable::compact).
+    // After the last name: the whole table is in order. Only the offsets are put in order; the
+    // names stay where they were read, since laying them out anew would cost a second copy of
+    // them at the peak (a million names take about 48 MB).
     void finish();
 
   private:
     class Workers;
     struct Runs;
     void postRun(std::size_t end);
+    const void* collator();
 
     NameTable& names_;
     std::shared_ptr<const void> collator_;
