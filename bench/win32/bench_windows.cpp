@@ -8,8 +8,8 @@
 //       half a second; the first such paint and the time to a visible window are printed too.
 //       Other builds of launch.exe given run in the same rounds
 //   bench_windows listing <folder> [runs]
-//       listing a folder as the file list does (read, sort, fill a list box), beside
-//       "cmd /c dir /b" of the same folder
+//       listing a folder as the file list does (read and sort in a worker, fill a list box),
+//       beside "cmd /c dir /b" of the same folder
 //   bench_windows opening <launch.exe> <folder> <files> [runs]
 //       from outside: the time from starting launch.exe in a folder to its file list holding all
 //       the folder's files, beside the floor (one read with FindFirstFileExW, a sort key per
@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "collation.h"
 #include "folders.h"
 #include "text.h"
 
@@ -234,26 +233,22 @@ int startup(const std::wstring& launch, const std::wstring& minimal, const std::
 }
 
 struct Parts {
-    double read = 0, sort = 0, fill = 0;
+    double read = 0, fill = 0;
 };
 
-// Reads, sorts and fills a list box as the file list does; returns the number of entries.
+// Reads (in a worker, sorted as the names come) and fills a list box as the file list does: an
+// owner-data list that is given the number of rows; returns the number of entries.
 std::size_t fillOnce(const std::string& folder, HWND list, Parts& parts) {
     double t = now();
-    std::vector<std::string> names = sys::listFiles(folder, "*.*");
+    const sys::FolderContents read = sys::readAndEnter(folder, "*.*");
     parts.read = now() - t;
-    t = now();
-    sys::sortNames(names);
-    parts.sort = now() - t;
     t = now();
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
-    SendMessageW(list, LB_INITSTORAGE, names.size(), 0);
-    for (const std::string& name : names)
-        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(sys::widen(name).c_str()));
+    SendMessageW(list, LB_SETCOUNT, read.files.size(), 0);
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     parts.fill = now() - t;
-    return names.size();
+    return read.files.size();
 }
 
 double dirOnce(const std::wstring& folder) {
@@ -281,10 +276,11 @@ double dirOnce(const std::wstring& folder) {
 }
 
 int listing(const std::wstring& folder, int runs) {
-    const HWND list = CreateWindowExW(0, L"LISTBOX", L"", LBS_NOINTEGRALHEIGHT, 0, 0, 300, 200,
-                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND list =
+        CreateWindowExW(0, L"LISTBOX", L"", LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_NODATA,
+                        0, 0, 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     const std::string utf8 = sys::narrow(folder);
-    std::vector<double> a, b, read, sort, fill;
+    std::vector<double> a, b, read, fill;
     Parts parts;
     std::size_t n = fillOnce(utf8, list, parts);
     for (int i = 0; i < runs; ++i) {
@@ -292,16 +288,16 @@ int listing(const std::wstring& folder, int runs) {
         n = fillOnce(utf8, list, parts);
         a.push_back(now() - t);
         read.push_back(parts.read);
-        sort.push_back(parts.sort);
         fill.push_back(parts.fill);
         b.push_back(dirOnce(folder));
     }
     const double ma = median(a), mb = median(b);
     std::printf("listing %zu files, median of %d runs:\n", n, runs);
     std::printf(
-        "  file list (read, sort, fill)  %7.1f ms\n  cmd /c dir /b                 %7.1f ms\n"
-        "  ratio                         %7.2f\n",
-        ma * 1000, mb * 1000, ma / mb);
+        "  file list (read, sort, fill)  %7.1f ms\n"
+        "    read and sort in a worker   %7.1f ms\n    fill                        %7.1f ms\n"
+        "  cmd /c dir /b                 %7.1f ms\n  ratio                         %7.2f\n",
+        ma * 1000, median(read) * 1000, median(fill) * 1000, mb * 1000, ma / mb);
     DestroyWindow(list);
     return 0;
 }

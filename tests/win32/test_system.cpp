@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,8 @@ class TempFolder {
                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(h, INVALID_HANDLE_VALUE) << name;
         CloseHandle(h);
-        SetFileAttributesW(sys::widen(*this / name).c_str(), attributes);
+        if (attributes != FILE_ATTRIBUTE_NORMAL)
+            SetFileAttributesW(sys::widen(*this / name).c_str(), attributes);
     }
     void folder(const std::string& name, DWORD attributes = FILE_ATTRIBUTE_NORMAL) const {
         ASSERT_TRUE(CreateDirectoryW(sys::widen(*this / name).c_str(), nullptr)) << name;
@@ -68,6 +70,25 @@ class TempFolder {
 std::vector<std::string> sorted(std::vector<std::string> v) {
     std::sort(v.begin(), v.end());
     return v;
+}
+
+std::vector<std::string> inListOrder(std::vector<std::string> v) {
+    sys::sortNames(v);
+    return v;
+}
+
+std::vector<std::string> namesOf(const core::NameTable& table) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < table.size(); ++i) out.emplace_back(table[i]);
+    return out;
+}
+
+// Reads a folder as the file list does, and leaves it again.
+sys::FolderContents readOnce(const std::string& folder, std::string_view mask = "*.*",
+                             const std::function<void()>& onMany = {}) {
+    sys::FolderContents read = sys::readAndEnter(folder, mask, onMany);
+    sys::setCurrentFolder("C:\\");
+    return read;
 }
 
 TEST(Listing, OrdinaryFilesOnlyByTheirAttributes) {
@@ -97,25 +118,40 @@ TEST(Listing, OrdinaryFilesOnlyByTheirAttributes) {
         if (c.listed)
             expected.push_back(c.name);
     }
-    EXPECT_EQ(sorted(sys::listFiles(dir.path(), "*.*")), sorted(expected));
-    EXPECT_EQ(sorted(sys::listFiles(dir.path(), "*.txt;*.doc")),
-              sorted({"plain.txt", "readonly.txt", "\xd0\xb4\xd0\xbe\xd0\xba.txt", "archive.doc"}));
-    EXPECT_TRUE(sys::listFiles(dir / "missing", "*.*").empty());
+    const sys::FolderContents all = readOnce(dir.path());
+    EXPECT_EQ(namesOf(all.files), inListOrder(expected));
+    EXPECT_EQ(all.folders, std::vector<std::string>{"folder"});
+    EXPECT_EQ(
+        namesOf(readOnce(dir.path(), "*.txt;*.doc").files),
+        inListOrder({"plain.txt", "readonly.txt", "\xd0\xb4\xd0\xbe\xd0\xba.txt", "archive.doc"}));
+    // A folder that is not there cannot be entered, and the process stays where it was.
+    EXPECT_THROW(sys::readAndEnter(dir / "missing", "*.*"), sys::EInOutError);
+    EXPECT_EQ(sys::lowerText(sys::currentFolder()), "c:\\");
 }
 
-TEST(Listing, ManyFilesAreReportedOnceAtTheHundredAndFirst) {
+// Many files: reported once, at the hundred and first; more than one run of the sort that goes on
+// while they come, merged into list order.
+TEST(Listing, ManyFilesAreReportedOnceAtTheHundredAndFirstAndComeInListOrder) {
     const TempFolder dir;
-    for (int i = 0; i < 150; ++i) dir.file("f" + std::to_string(i));
+    std::vector<std::string> texts;
+    for (int i = 0; i < 2600; ++i) {
+        // Latin and Cyrillic, upper and lower case, spread over the runs.
+        const std::string name = std::string(i % 3 ? "f" : "\xd0\xa4") +
+                                 std::to_string(i * 7919 % 2600) + (i % 2 ? ".txt" : ".TXT");
+        dir.file(name);
+        texts.push_back(name);
+    }
+    for (int i = 0; i < 50; ++i) dir.file("other" + std::to_string(i) + ".doc");
     int calls = 0;
-    std::size_t seenAt = 0;
-    std::vector<std::string> names;
-    names = sys::listFiles(dir.path(), "*.*", [&] {
-        ++calls;
-        seenAt = 101;
-    });
-    EXPECT_EQ(names.size(), 150u);
+    const sys::FolderContents read = readOnce(dir.path(), "*.txt", [&] { ++calls; });
+    EXPECT_EQ(namesOf(read.files), inListOrder(texts));
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(seenAt, 101u);
+    // A hundred files are not many.
+    const TempFolder few;
+    for (int i = 0; i < 100; ++i) few.file("f" + std::to_string(i));
+    calls = 0;
+    EXPECT_EQ(readOnce(few.path(), "*.*", [&] { ++calls; }).files.size(), 100u);
+    EXPECT_EQ(calls, 0);
 }
 
 TEST(Listing, SubfoldersWithoutHiddenAndSystemOnes) {
@@ -125,8 +161,9 @@ TEST(Listing, SubfoldersWithoutHiddenAndSystemOnes) {
     dir.folder("hidden", FILE_ATTRIBUTE_HIDDEN);
     dir.folder("system", FILE_ATTRIBUTE_SYSTEM);
     dir.file("file.txt");
-    EXPECT_EQ(sorted(sys::listFolders(dir.path())), sorted({"One", "two"}));
-    EXPECT_TRUE(sys::listFolders(dir / "missing").empty());
+    const sys::FolderContents read = readOnce(dir.path());
+    EXPECT_EQ(sorted(read.folders), sorted({"One", "two"}));
+    EXPECT_EQ(namesOf(read.files), std::vector<std::string>{"file.txt"});
 }
 
 TEST(Folders, CurrentFolderAndTheCurrentFolderOfEachDrive) {
@@ -277,13 +314,10 @@ TEST(Drives, TheDrivesOfThePrefixAndTheirTexts) {
     for (const Case& k : cases) EXPECT_EQ(sys::driveText(k.drive), k.text);
 }
 
+// The case rules come with the folder's read; a drive that does not exist cannot be read.
 TEST(Drives, CaseFlagsOfAVolume) {
-    const sys::CaseFlags c = sys::caseFlagsOf("C:\\windows");
-    EXPECT_TRUE(c.preservesCase);
-    // A drive that does not exist: the usual Windows rule.
-    const sys::CaseFlags none = sys::caseFlagsOf("Q:\\");
-    EXPECT_TRUE(none.preservesCase);
-    EXPECT_FALSE(none.caseSensitive);
+    EXPECT_TRUE(readOnce("C:\\windows").caseFlags.preservesCase);
+    EXPECT_THROW(sys::readAndEnter("Q:\\", "*.*"), sys::EInOutError);
 }
 
 }  // namespace
@@ -299,7 +333,7 @@ TEST(Collation, SortKeysOrderAsTheComparison) {
         "\xd0\xb0", "\xd0\x90", "\xd1\x91", "\xd0\x81", "\xd1\x8f", "\xd0\xaf",  "\xd0\xb5"};
     std::vector<std::string> names;
     unsigned seed = 12345;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 7000; ++i) {
         std::string name;
         const int length = 1 + static_cast<int>(seed % 7);
         for (int k = 0; k < length; ++k) {
@@ -318,6 +352,14 @@ TEST(Collation, SortKeysOrderAsTheComparison) {
     std::reverse(names.begin(), names.end());
     sys::sortNames(names);
     EXPECT_EQ(names, byKeys);
+    // Sorted in runs while they come, and merged: the same order, twice over with one sorter.
+    sys::NameSorter sorter;
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& name : names) sorter.add(name);
+        EXPECT_EQ(sorter.size(), names.size());
+        EXPECT_EQ(namesOf(sorter.take()), byKeys);
+        EXPECT_EQ(sorter.size(), 0u);
+    }
 }
 
 // Every call on a volume runs in a worker process (this test program started again in the
@@ -327,8 +369,9 @@ TEST(Worker, AnswersListingsEnteringAndLooksAtPaths) {
     dir.folder("sub");
     dir.file("one.txt");
     dir.file("two.doc");
-    EXPECT_EQ(sorted(sys::listFolders(dir.path())), sorted({"sub"}));
-    EXPECT_EQ(sorted(sys::listFiles(dir.path(), "*.txt")), sorted({"one.txt"}));
+    const sys::FolderContents read = readOnce(dir.path(), "*.txt");
+    EXPECT_EQ(read.folders, std::vector<std::string>{"sub"});
+    EXPECT_EQ(namesOf(read.files), std::vector<std::string>{"one.txt"});
     EXPECT_TRUE(sys::fileExists(dir / "one.txt"));
     EXPECT_FALSE(sys::fileExists(dir / "sub"));
     EXPECT_FALSE(sys::fileExists(dir / "missing"));
@@ -346,19 +389,19 @@ TEST(Worker, AnswersListingsEnteringAndLooksAtPaths) {
     sys::setCurrentFolder("C:\\");
 }
 
-TEST(Worker, OneReadServesTheFolderListTheFileListAndTheCaseRules) {
+// Each change of folder reads it afresh: nothing of an earlier read is served again.
+TEST(Worker, EveryReadIsFresh) {
     const TempFolder dir;
     dir.folder("sub");
     dir.file("one.txt");
-    (void)sys::caseFlagsOf(dir.path());
-    // Removed after the read: the lists of the same change come from it.
+    const sys::FolderContents first = readOnce(dir.path());
+    EXPECT_EQ(first.folders, std::vector<std::string>{"sub"});
+    EXPECT_EQ(namesOf(first.files), std::vector<std::string>{"one.txt"});
     RemoveDirectoryW(sys::widen(dir / "sub").c_str());
     DeleteFileW(sys::widen(dir / "one.txt").c_str());
-    EXPECT_EQ(sys::listFolders(dir.path()), std::vector<std::string>{"sub"});
-    EXPECT_EQ(sys::listFiles(dir.path(), "*.*"), std::vector<std::string>{"one.txt"});
-    // Served once: the next listing reads afresh.
-    EXPECT_TRUE(sys::listFiles(dir.path(), "*.*").empty());
-    EXPECT_TRUE(sys::listFolders(dir.path()).empty());
+    const sys::FolderContents again = readOnce(dir.path());
+    EXPECT_TRUE(again.folders.empty());
+    EXPECT_TRUE(again.files.empty());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "filelistbox.h"
 
+#include <algorithm>
+
 #include "core/names.h"
 #include "folders.h"
 #include "systemfs.h"
@@ -20,7 +22,13 @@ void TFileListBox::SetEvent(const std::string& event, TNotifyEvent handler) {
 }
 
 void TFileListBox::CreateWnd(int id) {
-    CreateControl(L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL, WS_EX_CLIENTEDGE, id);
+    CreateControl(L"LISTBOX",
+                  LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_NODATA | WS_VSCROLL,
+                  WS_EX_CLIENTEDGE, id);
+    // Its rows are text, which it gives on LB_GETTEXT; the style says so to other processes
+    // (the system carries LB_GETTEXT's text across processes only for lists with strings). Set
+    // after creation, it does not change the list box, which keeps no strings.
+    SetWindowLongW(handle_, GWL_STYLE, GetWindowLongW(handle_, GWL_STYLE) | LBS_HASSTRINGS);
     FontChanged();
     engine_.Create();
     showEntries();  // filled by the folder list before this window existed
@@ -35,16 +43,37 @@ void TFileListBox::FontChanged() {
 void TFileListBox::showEntries() {
     if (!handle_)
         return;
-    const core::NameTable& names = engine_.Items();
     SendMessageW(handle_, WM_SETREDRAW, FALSE, 0);
     SendMessageW(handle_, LB_RESETCONTENT, 0, 0);
-    SendMessageW(handle_, LB_INITSTORAGE, names.size(), 0);
-    for (std::size_t i = 0; i < names.size(); ++i)
-        SendMessageW(handle_, LB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(sys::widen(core::displayName(names[i])).c_str()));
+    SendMessageW(handle_, LB_SETCOUNT, engine_.Items().size(), 0);
     SendMessageW(handle_, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     SendMessageW(handle_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(handle_, nullptr, TRUE);
+}
+
+std::wstring TFileListBox::rowText(std::size_t row) const {
+    const core::NameTable& names = engine_.Items();
+    return row < names.size() ? sys::widen(core::displayName(names[row])) : std::wstring();
+}
+
+void TFileListBox::MeasureItem(void* data) {
+    static_cast<MEASUREITEMSTRUCT*>(data)->itemHeight = static_cast<UINT>(FontCellHeight());
+}
+
+// A row: the name drawn plainly, two pixels from the left edge, in the system's colours.
+void TFileListBox::DrawItem(const void* data) {
+    const auto* draw = static_cast<const DRAWITEMSTRUCT*>(data);
+    const HDC dc = draw->hDC;
+    const bool selected = draw->itemState & ODS_SELECTED;
+    if (draw->itemID < engine_.Items().size()) {
+        const std::wstring text = rowText(draw->itemID);
+        SetBkColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+        SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        ExtTextOutW(dc, draw->rcItem.left + 2, draw->rcItem.top, ETO_OPAQUE | ETO_CLIPPED,
+                    &draw->rcItem, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+    }
+    if (draw->itemState & ODS_FOCUS)
+        DrawFocusRect(dc, &draw->rcItem);
 }
 
 void TFileListBox::followSelection() const {
@@ -75,8 +104,22 @@ void TFileListBox::Notified(unsigned code) {
         onDblClick_(this);
 }
 
-bool TFileListBox::Message(unsigned message, unsigned long long wParam, long long /*lParam*/,
+bool TFileListBox::Message(unsigned message, unsigned long long wParam, long long lParam,
                            long long& result) {
+    if (message == LB_GETTEXTLEN || message == LB_GETTEXT) {
+        if (wParam >= engine_.Items().size()) {
+            result = LB_ERR;
+            return true;
+        }
+        const std::wstring text = rowText(static_cast<std::size_t>(wParam));
+        if (message == LB_GETTEXT && lParam != 0) {
+            auto* out = reinterpret_cast<wchar_t*>(static_cast<LPARAM>(lParam));
+            std::copy(text.begin(), text.end(), out);
+            out[text.size()] = L'\0';
+        }
+        result = static_cast<long long>(text.size());
+        return true;
+    }
     if (message != WM_CHAR)
         return false;
     const std::optional<char32_t> typed = TypedCharacter(wParam);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The list of the ordinary files of one folder: draws the engine's file list (core::FileList)
-// and passes the user's input on. Whenever it changes folder the process's current folder
-// changes with it, so the two are always the same.
+// and passes the user's input on. The list box holds no copy of the names: it knows their
+// number, and each row is drawn from the engine's entry when it shows. Whenever it changes folder
+// the process's current folder changes with it, so the two are always the same.
 #pragma once
 
 #include <string>
@@ -37,11 +38,15 @@ class TFileListBox : public TControl {
     void CreateWnd(int id) override;
     void Notified(unsigned code) override;
     void FontChanged() override;
+    void DrawItem(const void* data) override;
+    void MeasureItem(void* data) override;
     bool Message(unsigned message, unsigned long long wParam, long long lParam,
                  long long& result) override;
 
   private:
     void showEntries();
+    // The text a row shows; empty past the end.
+    std::wstring rowText(std::size_t row) const;
     // The list box's selection, as the user left it.
     void followSelection() const;
 

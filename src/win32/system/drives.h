@@ -39,10 +39,7 @@ std::vector<Drive> readDrives(std::function<void(const std::vector<Drive>&)> lat
 // "c: [label]", "x: \\server\share", "a:" (the medium is not touched); in lower case.
 std::string driveText(const Drive& drive);
 
-// (folders.cpp reads them along with the folder's lists.)
+// The case rules of a folder's volume; folders.cpp reads them along with the folder's lists.
 using CaseFlags = core::CaseFlags;
-// The case rules of the volume that holds a folder ("C:\..." or "\\server\share\...").
-// Where they cannot be read, names are taken as case-preserving and case-blind.
-CaseFlags caseFlagsOf(const Path& folder);
 
 }  // namespace sys

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "collation.h"
 #include "core/filerules.h"
 #include "drives.h"
 #include "errors.h"
@@ -33,62 +34,8 @@ Path fullPath(const Path& path) {
     }
 }
 
-// One read of a folder serves both of its lists: the folder list and the file list of one
-// change of folder ask for it one after the other, within the handling of one message.
-struct Listing {
-    Path folder;
-    std::vector<std::string> files, folders;
-    std::optional<CaseFlags> caseFlags;
-    ULONGLONG at = 0;
-    bool filesTaken = false, foldersTaken = false;
-};
-std::optional<Listing>& lastListing() {
-    static std::optional<Listing> l;
-    return l;
-}
-constexpr ULONGLONG kListingLifeMs = 1000;
-constexpr CaseFlags kCaseBlind{true, false};  // where the rules cannot be read
-
 // The process enters a folder the worker has entered and read back.
 void follow(const Path& folder);
-
-// The last listing of `folder` when it is fresh and its part has not been served yet.
-Listing* freshListing(const Path& folder, bool files) {
-    auto& l = lastListing();
-    if (!l || l->folder != folder || GetTickCount64() - l->at > kListingLifeMs ||
-        (files ? l->filesTaken : l->foldersTaken))
-        return nullptr;
-    return &*l;
-}
-
-Listing readListing(const Path& folder, unsigned char flags,
-                    const std::function<void()>& onMany = {}) {
-    Listing l;
-    l.folder = folder;
-    std::string payload(1, static_cast<char>(flags));
-    payload += folder;
-    jobs::run(jobs::Kind::Read, jobs::volumeOf(folder), payload,
-              [&](char type, std::string_view data) {
-                  switch (type) {
-                      case jobs::kFile:
-                          l.files.emplace_back(data);
-                          if (l.files.size() == 101 && onMany)
-                              onMany();
-                          break;
-                      case jobs::kFolder:
-                          l.folders.emplace_back(data);
-                          break;
-                      case jobs::kCaseFlags:
-                          if (data.size() == 2)
-                              l.caseFlags = CaseFlags{data[0] != 0, data[1] != 0};
-                          break;
-                      default:
-                          break;
-                  }
-              });
-    l.at = GetTickCount64();
-    return l;
-}
 
 // The attributes of a path, read in a worker.
 DWORD attributesOf(const Path& path) {
@@ -102,18 +49,6 @@ DWORD attributesOf(const Path& path) {
                   }
               });
     return attributes;
-}
-
-// A listing that cannot be read gives no names; one whose volume does not answer raises.
-template <class F>
-auto orEmpty(F&& read) -> decltype(read()) {
-    try {
-        return read();
-    } catch (const EInOutError& e) {
-        if (e.ErrorCode == jobs::kTimedOut)
-            throw;
-        return {};
-    }
 }
 
 }  // namespace
@@ -181,67 +116,6 @@ bool fileExists(const Path& path) {
     }
 }
 
-std::vector<std::string> listFiles(const Path& folder, std::string_view mask,
-                                   const std::function<void()>& onMany) {
-    return orEmpty([&]() -> std::vector<std::string> {
-        const Path full = fullPath(folder);
-        std::vector<std::string> names;
-        if (Listing* l = freshListing(full, true)) {
-            l->filesTaken = true;
-            names = std::move(l->files);
-            if (names.size() > 100 && onMany)
-                onMany();
-        } else {
-            names = readListing(full, jobs::kFiles, onMany).files;
-        }
-        if (mask == "*.*" || mask == "*")
-            return names;
-        std::vector<std::string> matching;
-        for (std::string& name : names)
-            if (core::matchesMask(name, mask))
-                matching.push_back(std::move(name));
-        return matching;
-    });
-}
-
-std::vector<std::string> listFolders(const Path& folder) {
-    return orEmpty([&]() -> std::vector<std::string> {
-        const Path full = fullPath(folder);
-        if (Listing* l = freshListing(full, false)) {
-            l->foldersTaken = true;
-            return std::move(l->folders);
-        }
-        // The files come along, for the file list that follows.
-        Listing l = readListing(full, jobs::kFiles | jobs::kFolders | jobs::kCase);
-        std::vector<std::string> folders = std::move(l.folders);
-        l.foldersTaken = true;
-        lastListing() = std::move(l);
-        return folders;
-    });
-}
-
-CaseFlags caseFlagsOf(const Path& folder) {
-    try {
-        const Path full = fullPath(folder);
-        if (const auto& l = lastListing();
-            l && l->folder == full && l->caseFlags && GetTickCount64() - l->at <= kListingLifeMs)
-            return *l->caseFlags;
-        // Asked for before the folder's lists: the one read that serves all three.
-        try {
-            Listing l = readListing(full, jobs::kFiles | jobs::kFolders | jobs::kCase);
-            const CaseFlags flags = l.caseFlags.value_or(kCaseBlind);
-            lastListing() = std::move(l);
-            return flags;
-        } catch (const EInOutError& e) {
-            if (e.ErrorCode == jobs::kTimedOut)
-                throw;
-        }
-        return readListing(full, jobs::kCase).caseFlags.value_or(kCaseBlind);
-    } catch (const EInOutError&) {
-        return kCaseBlind;
-    }
-}
-
 FolderContents readAndEnter(const Path& folder, std::string_view mask,
                             const std::function<void()>& onMany) {
     // One job: the worker enters the folder, reads it back, lists it and reads its case rules;
@@ -252,7 +126,11 @@ FolderContents readAndEnter(const Path& folder, std::string_view mask,
     payload += full;
     FolderContents read;
     std::optional<Path> back;
-    std::vector<std::string> files;
+    // The names are sorted as they come, on other threads, while the read goes on.
+    const bool everything = mask == "*.*" || mask == "*";
+    NameSorter files;
+    bool refused = false;
+    std::size_t fileCount = 0;
     try {
         jobs::run(jobs::Kind::Read, jobs::volumeOf(full), payload,
                   [&](char type, std::string_view data) {
@@ -261,9 +139,10 @@ FolderContents readAndEnter(const Path& folder, std::string_view mask,
                               back = Path(data);
                               break;
                           case jobs::kFile:
-                              files.emplace_back(data);
-                              if (files.size() == 101 && onMany)
+                              if (++fileCount == 101 && onMany)
                                   onMany();
+                              if (everything || core::matchesMask(data, mask))
+                                  files.add(data);
                               break;
                           case jobs::kFolder:
                               read.folders.emplace_back(data);
@@ -280,18 +159,13 @@ FolderContents readAndEnter(const Path& folder, std::string_view mask,
         // Entered, but the listing was refused: the folder is shown empty.
         if (!back || e.ErrorCode == jobs::kTimedOut)
             throw;
-        files.clear();
+        refused = true;
         read.folders.clear();
     }
+    if (!refused)
+        read.files = files.take();
     follow(back.value_or(full));
     read.folder = currentFolder();
-    if (mask == "*.*" || mask == "*") {
-        read.files = std::move(files);
-    } else {
-        for (std::string& name : files)
-            if (core::matchesMask(name, mask))
-                read.files.push_back(std::move(name));
-    }
     return read;
 }
 

@@ -4,14 +4,14 @@
 // Every call that can touch a volume runs as a job in a worker under a deadline (jobs.h): a
 // volume that gives no answer for five seconds fails with "I/O error 121" while the window keeps
 // drawing. The process enters a folder only after the worker has entered it and read it back.
-// The lists of a folder come from one read of it: the first of caseFlagsOf, listFolders and
-// listFiles for a folder reads everything, and the others of the same change take their part.
+// A folder's lists and its volume's case rules come from one read of it.
 #pragma once
 
 #include <functional>
 #include <string_view>
 #include <vector>
 
+#include "core/nametable.h"
 #include "drives.h"
 #include "path.h"
 
@@ -28,33 +28,25 @@ bool folderExists(const Path& folder);
 
 // What one read of a folder gives.
 struct FolderContents {
-    Path folder;  // as the system names it once entered
-    CaseFlags caseFlags{true, false};
-    std::vector<std::string> files;    // the ordinary files that match the mask, as listFiles
-    std::vector<std::string> folders;  // the subfolders, as listFolders
+    Path folder;                       // as the system names it once entered
+    CaseFlags caseFlags{true, false};  // where they cannot be read: case-preserving, case-blind
+    // The ordinary files that match the mask (core::matchesMask), in list order (sortNames):
+    // entries with the hidden, system, volume-label or folder attribute are left out.
+    core::NameTable files;
+    // The subfolders, leaving out ".", "..", hidden and system folders, in the order the system
+    // enumerates them.
+    std::vector<std::string> folders;
 };
 
 // Reads a folder in one job (its files, its subfolders, its volume's case rules) and makes it
 // the process's current folder last, once everything has come; the process stays where it was
 // when anything fails. Raises EInOutError when it cannot be entered (121 when its volume does
-// not answer); a listing refused once it was entered gives no names.
+// not answer); a listing refused once it was entered gives no names. `onMany` is called once,
+// when the 101st file has come.
 FolderContents readAndEnter(const Path& folder, std::string_view mask,
                             const std::function<void()>& onMany = {});
 
 // Whether a path names an entry that is not a folder.
 bool fileExists(const Path& path);
-
-// The names in a folder that match the mask (core::matchesMask: ";"-separated patterns, "*.*"
-// matches every name), in the order the system enumerates them, leaving out entries that carry
-// the hidden, system, volume-label or folder attribute. A folder that cannot be listed gives no
-// names; one whose volume does not answer raises EInOutError(121). `onMany` is called once, when
-// the 101st name has come.
-std::vector<std::string> listFiles(const Path& folder, std::string_view mask,
-                                   const std::function<void()>& onMany = {});
-
-// The subfolders of a folder, leaving out ".", "..", hidden and system folders, in the order
-// the system enumerates them. A folder that cannot be listed gives none; one whose volume does
-// not answer raises EInOutError(121).
-std::vector<std::string> listFolders(const Path& folder);
 
 }  // namespace sys

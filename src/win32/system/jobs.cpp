@@ -3,14 +3,20 @@
 
 #include <windows.h>
 #include <winnetwk.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/filerules.h"
@@ -91,18 +97,161 @@ class Out {
     std::string buffer_;
 };
 
-constexpr DWORD kVolumeLabel = 0x8;  // FILE_ATTRIBUTE_VOLUME (not in the SDK headers)
+constexpr DWORD kVolumeLabel = 0x8;       // FILE_ATTRIBUTE_VOLUME (not in the SDK headers)
+constexpr ULONG kListingBytes = 1 << 16;  // one batch of a folder's entries
+constexpr NTSTATUS kNoMoreFiles = static_cast<NTSTATUS>(0x80000006);
+constexpr NTSTATUS kNoSuchFile = static_cast<NTSTATUS>(0xC000000F);
 
-// Ends a search, also when writing an entry ends the worker early.
-struct FindCloser {
-    void operator()(HANDLE find) const {
-        if (find != INVALID_HANDLE_VALUE)
-            FindClose(find);
+// Closes a folder opened for listing, also when writing an entry ends the worker early.
+struct FolderCloser {
+    void operator()(HANDLE folder) const {
+        if (folder != INVALID_HANDLE_VALUE)
+            CloseHandle(folder);
     }
 };
 
 std::wstring rootOfWide(std::string_view path) {
     return widen(core::rootOf(path, core::PathStyle::Windows));
+}
+
+// Two calls of ntdll, which every process has loaded: taken from it here, they add no DLL to the
+// program's imports (the SDK declares NtQueryDirectoryFile only for drivers).
+struct Ntdll {
+    using Query = NTSTATUS(NTAPI*)(HANDLE, HANDLE, PVOID, PVOID, PIO_STATUS_BLOCK, PVOID, ULONG,
+                                   FILE_INFORMATION_CLASS, BOOLEAN, PUNICODE_STRING, BOOLEAN);
+    using ErrorOf = ULONG(NTAPI*)(NTSTATUS);
+    Query queryDirectory = nullptr;
+    ErrorOf errorOf = nullptr;
+};
+
+template <class F>
+F ntdllCall(const char* name) {
+    // Through void (*)(), which converts to any function type without a warning.
+    using Any = void (*)();
+    return reinterpret_cast<F>(
+        reinterpret_cast<Any>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), name)));
+}
+
+const Ntdll& ntdll() {
+    static const Ntdll calls{ntdllCall<Ntdll::Query>("NtQueryDirectoryFile"),
+                             ntdllCall<Ntdll::ErrorOf>("RtlNtStatusToDosError")};
+    return calls;
+}
+
+DWORD errorOf(NTSTATUS status) {
+    return ntdll().errorOf ? ntdll().errorOf(status) : ERROR_GEN_FAILURE;
+}
+
+// One batch of a folder's entries as the system gives them (entries are 8-byte aligned).
+struct Batch {
+    std::vector<ULONGLONG> bytes = std::vector<ULONGLONG>(kListingBytes / sizeof(ULONGLONG));
+    NTSTATUS status = 0;  // not STATUS_SUCCESS: the last batch, holding no entries
+};
+
+NTSTATUS queryBatch(HANDLE folder, Batch& batch, bool first) {
+    IO_STATUS_BLOCK io = {};
+    batch.status = ntdll().queryDirectory(
+        folder, nullptr, nullptr, nullptr, &io, batch.bytes.data(), kListingBytes,
+        FileDirectoryInformation, FALSE, nullptr, first ? TRUE : FALSE);
+    if (batch.status == 0 && io.Information == 0)
+        batch.status = kNoMoreFiles;
+    return batch.status;
+}
+
+template <class Each>
+void eachEntry(const Batch& batch, Each&& each) {
+    const char* at = reinterpret_cast<const char*>(batch.bytes.data());
+    for (;;) {
+        const auto* entry = reinterpret_cast<const FILE_DIRECTORY_INFORMATION*>(at);
+        each(entry->FileAttributes,
+             std::wstring_view(entry->FileName, entry->FileNameLength / sizeof(WCHAR)));
+        if (entry->NextEntryOffset == 0)
+            return;
+        at += entry->NextEntryOffset;
+    }
+}
+
+// Gives every entry of an open folder to `each`, with the status that ended the listing
+// (kNoMoreFiles once all were read). The batches are read on a thread of their own, so that the
+// system's work on the next one (a stat per entry under Wine) goes on while this one is sent.
+template <class Each>
+NTSTATUS listFolder(HANDLE folder, Each&& each) {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::unique_ptr<Batch>> full, spare;
+    bool stop = false;
+    const auto read = [&] {
+        for (bool first = true;; first = false) {
+            std::unique_ptr<Batch> batch;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                changed.wait(hold, [&] { return stop || !spare.empty(); });
+                if (stop)
+                    return;
+                batch = std::move(spare.front());
+                spare.pop_front();
+            }
+            const NTSTATUS status = queryBatch(folder, *batch, first);
+            {
+                const std::lock_guard<std::mutex> hold(lock);
+                full.push_back(std::move(batch));
+            }
+            changed.notify_all();
+            if (status != 0)
+                return;
+        }
+    };
+    for (int i = 0; i < 3; ++i) spare.push_back(std::make_unique<Batch>());
+    std::thread reader;
+    try {
+        reader = std::thread(read);
+    } catch (const std::system_error&) {
+        // No thread: each batch is read here.
+        for (bool first = true;; first = false) {
+            Batch& batch = *spare.front();
+            if (queryBatch(folder, batch, first) != 0)
+                return batch.status;
+            eachEntry(batch, each);
+        }
+    }
+    NTSTATUS status = 0;
+    while (status == 0) {
+        std::unique_ptr<Batch> batch;
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            changed.wait(hold, [&] { return !full.empty(); });
+            batch = std::move(full.front());
+            full.pop_front();
+        }
+        status = batch->status;
+        if (status == 0)
+            eachEntry(*batch, each);
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            spare.push_back(std::move(batch));
+        }
+        changed.notify_all();
+    }
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        stop = true;
+    }
+    changed.notify_all();
+    reader.join();
+    return status;
+}
+
+// One entry of a listing, sent when the list rules keep it.
+void putEntry(Out& out, unsigned char flags, DWORD a, std::wstring_view name) {
+    if (a & FILE_ATTRIBUTE_DIRECTORY) {
+        if ((flags & kFolders) && !(a & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) &&
+            name != L"." && name != L"..")
+            out.put(kFolder, narrow(name));
+    } else if ((flags & kFiles) &&
+               core::listedAsFile({false, (a & FILE_ATTRIBUTE_HIDDEN) != 0,
+                                   (a & FILE_ATTRIBUTE_SYSTEM) != 0, (a & kVolumeLabel) != 0})) {
+        out.put(kFile, narrow(name));
+    }
 }
 
 void readInWorker(Out& out, std::uint32_t id, std::string_view payload, const std::wstring& home) {
@@ -133,33 +282,22 @@ void readInWorker(Out& out, std::uint32_t id, std::string_view payload, const st
         }
     }
     if (flags & (kFiles | kFolders)) {
-        const std::wstring query = widen(core::joinPath(path, "*", core::PathStyle::Windows));
-        WIN32_FIND_DATAW data;
-        const std::unique_ptr<void, FindCloser> find(
-            FindFirstFileExW(query.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
-                             FIND_FIRST_EX_LARGE_FETCH));
-        if (find.get() == INVALID_HANDLE_VALUE) {
-            const DWORD err = GetLastError();
-            if (err != ERROR_FILE_NOT_FOUND && err != ERROR_NO_MORE_FILES)
-                return out.fail(id, err);
-        } else {
-            do {
-                const DWORD a = data.dwFileAttributes;
-                const bool folder = (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
-                const std::wstring_view name = data.cFileName;
-                if (folder) {
-                    if ((flags & kFolders) &&
-                        !(a & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) && name != L"." &&
-                        name != L"..")
-                        out.put(kFolder, narrow(name));
-                } else if ((flags & kFiles) &&
-                           core::listedAsFile({false, (a & FILE_ATTRIBUTE_HIDDEN) != 0,
-                                               (a & FILE_ATTRIBUTE_SYSTEM) != 0,
-                                               (a & kVolumeLabel) != 0})) {
-                    out.put(kFile, narrow(name));
-                }
-            } while (FindNextFileW(find.get(), &data));
-        }
+        // The folder's entries in large batches straight from the system: under Wine this
+        // skips the per-entry copying and short names of FindFirstFile/FindNextFile.
+        const std::unique_ptr<void, FolderCloser> folder(
+            CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (folder.get() == INVALID_HANDLE_VALUE)
+            return out.fail(id, GetLastError());
+        if (!ntdll().queryDirectory)
+            return out.fail(id, ERROR_PROC_NOT_FOUND);
+        const NTSTATUS status =
+            listFolder(folder.get(), [&](DWORD attributes, std::wstring_view name) {
+                putEntry(out, flags, attributes, name);
+            });
+        if (status != kNoMoreFiles && status != kNoSuchFile)
+            return out.fail(id, errorOf(status));
     }
     out.done(id);
 }

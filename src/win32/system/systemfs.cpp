@@ -75,7 +75,7 @@ class WindowsFileSystem final : public core::FileSystem {
             read.folder = std::move(contents.folder);
             read.caseFlags = contents.caseFlags;
             if (request.files)
-                read.files = sortedTable(std::move(contents.files));
+                read.files = std::move(contents.files);
             if (request.folders)
                 read.folders = sortedTable(std::move(contents.folders));
             return read;
