@@ -79,9 +79,9 @@ TEST(Glyphs, EveryDriveTypeAndFolderRoleHasItsOwn) {
                   {"optical", driveGlyph(sys::DriveType::CDRom)},
                   {"RAM disk", driveGlyph(sys::DriveType::RamDisk)}},
                  QSize(16, 11));
-    expectGlyphs({{"path entry", folderGlyph(dirtree::Role::Path)},
-                  {"current entry", folderGlyph(dirtree::Role::Current)},
-                  {"subfolder", folderGlyph(dirtree::Role::Subfolder)}},
+    expectGlyphs({{"path entry", folderGlyph(core::Role::Path)},
+                  {"current entry", folderGlyph(core::Role::Current)},
+                  {"subfolder", folderGlyph(core::Role::Subfolder)}},
                  QSize(16, 15));
 }
 
