@@ -60,24 +60,29 @@ class Listing : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(Listing, FilesAreTheOrdinaryOnes) {
-    TempDir d;
+// A folder with an entry of every kind: files, hidden ones, folders and case twins, a FIFO, a
+// socket, links to each and links that lead nowhere.
+void makeEveryKind(const TempDir& d) {
     fixture::writeFile(d / "plain.txt");
     fixture::writeFile(d / "noextension");
     fixture::writeFile(d / "read-only");
     chmod((d / "read-only").c_str(), 0444);
     fixture::writeFile(d / ".hidden");
-    fixture::makeDir(d / "folder");
-    fixture::makeDir(d / ".hidden-folder");
+    for (const char* n : {"Docs", "docs", ".git", "b", "A"}) fixture::makeDir(d / n);
     fixture::makeFifo(d / "fifo");
     fixture::makeSocket(d / "socket");
     fixture::makeLink("plain.txt", d / "link-to-file");
-    fixture::makeLink("folder", d / "link-to-folder");
+    fixture::makeLink("b", d / "link-to-folder");
+    fixture::makeLink(".git", d / ".hidden-link");
     fixture::makeLink("nowhere", d / "dangling");
     fixture::makeLink("loop-b", d / "loop-a");
     fixture::makeLink("loop-a", d / "loop-b");
     fixture::makeLink("/dev/null", d / "link-to-device");
+}
 
+TEST_F(Listing, FilesAreTheOrdinaryOnes) {
+    TempDir d;
+    makeEveryKind(d);
     // The FIFO is never opened: listing would block forever if it were.
     EXPECT_EQ(namesOf(read(d.path(), true, false).files),
               (std::vector<std::string>{"link-to-file", "noextension", "plain.txt", "read-only"}));
@@ -85,13 +90,7 @@ TEST_F(Listing, FilesAreTheOrdinaryOnes) {
 
 TEST_F(Listing, SubfoldersLeaveHiddenOnesOutAndListCaseTwinsBoth) {
     TempDir d;
-    for (const char* n : {"Docs", "docs", ".git", "b", "A"}) fixture::makeDir(d / n);
-    fixture::writeFile(d / "file");
-    fixture::makeFifo(d / "fifo");
-    fixture::makeLink("b", d / "link-to-folder");
-    fixture::makeLink("file", d / "link-to-file");
-    fixture::makeLink("nowhere", d / "dangling");
-    fixture::makeLink(".git", d / ".hidden-link");
+    makeEveryKind(d);
     const std::vector<std::string> expected = {"A", "b", "Docs", "docs", "link-to-folder"};
     EXPECT_EQ(namesOf(read(d.path(), false, true).folders), expected);
 
