@@ -25,6 +25,7 @@
 
 #include "Unit1.h"
 #include "application.h"
+#include "core/filesystem.h"
 #include "core/names.h"
 #include "desktop.h"
 #include "glyphs.h"
@@ -167,7 +168,7 @@ class LookTest : public ::testing::Test {
         EXPECT_TRUE(waitUntil([&] { return boxes.seen().size() == 2; }));
         Application->ShowException("I/O error 123");
         EXPECT_TRUE(waitUntil([&] { return boxes.seen().size() == 3; }));
-        EXPECT_GT(sys::ShellExecute(&form(), nullptr, program, nullptr, "", sys::SW_RESTORE), 0);
+        EXPECT_GT(sys::ShellExecute(&form(), nullptr, program, nullptr, "", core::kShowRestore), 0);
         EXPECT_TRUE(waitUntil([&] { return boxes.seen().size() == 4; }));
         return boxes.seen();
     }
