@@ -78,6 +78,13 @@ std::vector<std::string> textsOf(const std::vector<sys::Drive>& drives) {
     return v;
 }
 
+// The case rules of a folder's volume, as a read of the folder gives them (nothing entered).
+sys::CaseFlags caseFlagsOf(const std::string& folder) {
+    sys::ReadRequest request;
+    request.enter = request.files = request.folders = false;
+    return sys::readFolder(folder, request).caseFlags;
+}
+
 }  // namespace
 
 TEST(MountInfo, ParsesFieldsAndEscapes) {
@@ -276,7 +283,7 @@ TEST_F(RealMounts, ALabelledExt4ImageIsAFixedDriveWithItsLabel) {
     EXPECT_EQ(ext->type, sys::DriveType::Fixed);  // a loop device is not removable
     EXPECT_EQ(sys::driveText(*ext), dir_ / "ext: [Photos]");
     EXPECT_EQ(fsTypeOf(dir_ / "ext"), "ext4");
-    const auto flags = sys::caseFlagsOf(dir_ / "ext");
+    const auto flags = caseFlagsOf(dir_ / "ext");
     EXPECT_TRUE(flags.caseSensitive);
     EXPECT_TRUE(flags.preservesCase);
 }
@@ -295,7 +302,7 @@ TEST_F(RealMounts, AVfatImageIsCaseInsensitiveAndPreservesCase) {
         EXPECT_EQ(fat->name, "STICK");
     }
     EXPECT_EQ(fsTypeOf(dir_ / "fat"), "vfat");
-    const auto flags = sys::caseFlagsOf(dir_ / "fat");
+    const auto flags = caseFlagsOf(dir_ / "fat");
     EXPECT_FALSE(flags.caseSensitive);
     EXPECT_TRUE(flags.preservesCase);
 }
@@ -308,7 +315,7 @@ TEST_F(RealMounts, AFatImageMountedAsMsdosDoesNotPreserveCase) {
     if (!mountImage("Old Disk", "mkfs.vfat -n STICK", "msdos"))
         GTEST_SKIP() << "no loop devices";
     EXPECT_EQ(fsTypeOf(dir_ / "Old Disk"), "msdos");
-    const auto flags = sys::caseFlagsOf(dir_ / "Old Disk");
+    const auto flags = caseFlagsOf(dir_ / "Old Disk");
     EXPECT_FALSE(flags.caseSensitive);
     EXPECT_FALSE(flags.preservesCase);
     const auto drives = sys::readDrives();

@@ -373,16 +373,4 @@ void SortWhileFilling::finish() {
     cut_ = names_.size();
 }
 
-void sortByCollation(NameTable& names) {
-    SortWhileFilling order(names);
-    order.more();
-    order.finish();
-}
-
-NameTable sortedByCollation(const NameTable& names) {
-    NameTable out = names;
-    sortByCollation(out);
-    return out;
-}
-
 }  // namespace sys

@@ -13,10 +13,8 @@ namespace sys {
 // under that order (such as "a" and "A") are put in byte order, so the result never depends on
 // the order they were read in. Each name's sort key is made once, and only its first bytes are
 // kept; names whose first bytes agree are compared by the collator.
-void sortByCollation(NameTable& names);
-NameTable sortedByCollation(const NameTable& names);
-
-// The same order, made while a table fills: each run of names is sorted as it comes, on other
+//
+// The order is made while a table fills: each run of names is sorted as it comes, on other
 // threads, and the runs are merged, on as many threads, once the last name is in.
 class SortWhileFilling {
   public:

@@ -62,9 +62,6 @@ std::vector<Drive> readDrives();
 // of it; npos when none is.
 std::size_t driveOf(const std::vector<Drive>& drives, std::string_view folder);
 
-// The case rules of the volume that holds a folder, read by a worker (see folders.h). Where they
-// cannot be read, the usual Linux rule holds: case-sensitive and case-preserving.
-CaseFlags caseFlagsOf(const Path& folder);
 // The case rules of a file system, by its statfs magic number and, for the FAT family, whose
 // members share one number, its type in the mount table: msdos neither preserves case nor tells
 // it apart; vfat, exfat, ntfs, cifs and hfs+ preserve it and do not tell it apart; anything else

@@ -316,16 +316,6 @@ std::size_t driveOf(const std::vector<Drive>& drives, std::string_view folder) {
     return best;
 }
 
-CaseFlags caseFlagsOf(const Path& folder) {
-    ReadRequest request;
-    request.enter = request.files = request.folders = false;
-    try {
-        return readFolder(folder, request).caseFlags;
-    } catch (const EInOutError&) {
-        return {};
-    }
-}
-
 std::string fsTypeOfDevice(unsigned major, unsigned minor) {
     std::string type;
     for (const MountEntry& m : parseMountInfo(readMountTable()))

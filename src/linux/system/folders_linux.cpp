@@ -1132,31 +1132,6 @@ void checkFolderEnterable(const Path& folder) {
     runJob(job, reply);
 }
 
-NameTable listFiles(const Path& folder, std::string_view mask,
-                    const std::function<void()>& onMany) {
-    ReadRequest request;
-    request.enter = false;
-    request.folders = false;
-    request.mask = mask;
-    request.onMany = onMany;
-    try {
-        return readFolder(folder, request).files;
-    } catch (const EInOutError&) {
-        return {};
-    }
-}
-
-NameTable listFolders(const Path& folder) {
-    ReadRequest request;
-    request.enter = false;
-    request.files = false;
-    try {
-        return readFolder(folder, request).folders;
-    } catch (const EInOutError&) {
-        return {};
-    }
-}
-
 namespace {
 
 bool tryEnter(const Path& folder) {
