@@ -32,12 +32,6 @@ Path currentFolder();
 // is also remembered as the last folder entered on its drive (see drives.h).
 void setCurrentFolder(const Path& folder);
 
-bool folderExists(const Path& folder);
-
-// Enters a folder without moving the process's current folder: raises EInOutError when the
-// folder cannot be entered. Nothing is remembered.
-void checkFolderEnterable(const Path& folder);
-
 // What one read of a folder gives: the folder as the system reports it once entered (the path
 // asked for otherwise), the files matching the mask and the subfolders, sorted (see
 // collation.h).
