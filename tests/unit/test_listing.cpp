@@ -58,8 +58,6 @@ class Listing : public ::testing::Test {
     std::string start_ = sys::currentFolder();
 };
 
-}  // namespace
-
 // A folder with an entry of every kind: files, hidden ones, folders and case twins, a FIFO, a
 // socket, links to each and links that lead nowhere.
 void makeEveryKind(const TempDir& d) {
@@ -79,6 +77,8 @@ void makeEveryKind(const TempDir& d) {
     fixture::makeLink("loop-a", d / "loop-b");
     fixture::makeLink("/dev/null", d / "link-to-device");
 }
+
+}  // namespace
 
 TEST_F(Listing, FilesAreTheOrdinaryOnes) {
     TempDir d;
