@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
         }
         if (n == 1000000) {
             // The list over a million rows: shown, a jump to the end and back (a keystroke in
-            // it: bench_prefix).
+            // it is timed from outside: bench_outside keys).
             const double attach = bench::timeMs(1, [&] {
                 list.show();
                 QApplication::processEvents();
