@@ -513,6 +513,24 @@ TEST_F(Browsing, FolderNamesAreDrawnInLowerCaseWhereTheVolumeDoesNotPreserveCase
     EXPECT_EQ(dirs->DrawnText(3), "Docs");  // as stored
 }
 
+TEST(DriveSelector, AFoldersVolumeIsTheLongestRootThatHoldsItComponentByComponent) {
+    ScriptedFs fs;
+    for (const char* root : {"/", "/home", "/mnt/nfs"}) fs.addVolume(root);
+    fs.process = "/";
+    core::DriveSelector drives(fs);
+    drives.Create();
+    const auto of = [&](std::string_view folder) {
+        const auto i = drives.volumeOf(folder);
+        return i ? drives.Volumes()[*i].root : std::string("none");
+    };
+    EXPECT_EQ(of("/"), "/");
+    EXPECT_EQ(of("/home"), "/home");
+    EXPECT_EQ(of("/home/ann/docs"), "/home");
+    EXPECT_EQ(of("/homework"), "/");  // a prefix of the text, not of the path
+    EXPECT_EQ(of("/mnt/nfs/a"), "/mnt/nfs");
+    EXPECT_EQ(of("/mnt"), "/");
+}
+
 TEST(CaseRule, NamesAreDrawnInLowerCaseOnlyWhereTheVolumeDoesNotPreserveCase) {
     EXPECT_FALSE(core::drawnInLowerCase({true, true}));
     EXPECT_FALSE(core::drawnInLowerCase({true, false}));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/paths.h"
 #include "drives.h"
 #include "support/fixture.h"
 
@@ -166,19 +167,6 @@ TEST(Drives, ALaterMountOnThePointHidesTheEarlier) {
     EXPECT_EQ(drives[1].type, sys::DriveType::RamDisk);
 }
 
-TEST(Drives, TheDriveOfAFolderIsTheLongestComponentPrefix) {
-    const auto drives = sys::drivesFromMounts(sys::parseMountInfo(kDesktop), fakeProbe());
-    const auto of = [&](const char* folder) {
-        return drives[sys::driveOf(drives, folder)].mountPoint;
-    };
-    EXPECT_EQ(of("/"), "/");
-    EXPECT_EQ(of("/home"), "/home");
-    EXPECT_EQ(of("/home/ann/docs"), "/home");
-    EXPECT_EQ(of("/homework"), "/");  // a prefix of the text, not of the path
-    EXPECT_EQ(of("/mnt/nfs/a"), "/mnt/nfs");
-    EXPECT_EQ(of("/mnt"), "/");
-}
-
 TEST(Drives, AVolumeThatDoesNotPreserveCaseIsShownInLowerCase) {
     sys::Drive d{"/media/OLD", sys::DriveType::Fixed, "msdos", "LABEL"};
     EXPECT_EQ(sys::driveText(d), "/media/old: [label]");
@@ -265,7 +253,10 @@ TEST_F(RealMounts, ATmpfsIsARamDisk) {
     ASSERT_TRUE(ram);
     EXPECT_EQ(ram->type, sys::DriveType::RamDisk);
     EXPECT_EQ(sys::driveText(*ram), dir_ / "ram: []");
-    EXPECT_EQ(drives[sys::driveOf(drives, dir_ / "ram/sub/deeper")].mountPoint, dir_ / "ram");
+    // Its mount point, as the table gives it, holds the folders on it (the longest root that
+    // holds a folder is its volume: tests/core).
+    EXPECT_NE(core::holdsPath(ram->mountPoint, dir_ / "ram/sub/deeper", core::PathStyle::Posix),
+              0u);
     EXPECT_EQ(fsTypeOf(dir_ / "ram"), "tmpfs");
     fixture::makeDir(dir_ / "ram/sub");
     EXPECT_EQ(fsTypeOf(dir_ / "ram/sub"), "tmpfs");
