@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Speed figures of the Windows program, measured under the same system in the same run:
-//   bench_windows startup <launch.exe> <minimal.exe> [runs]
-//       time from starting a program to its window being visible, launch.exe beside a minimal
-//       Win32 window (median of the runs)
+//   bench_windows startup <launch.exe> <minimal.exe> <folder> <files> [runs [other launch.exe...]]
+//       from starting a program in a folder of <files> files to its settled paint (the main
+//       window visible, its lists filled, nothing left to paint), launch.exe beside a minimal
+//       Win32 window in alternating rounds, medians and their ratio. The paint counts as
+//       settled once what the window shows (list counts, the drives' texts) has not changed for
+//       half a second; the first such paint and the time to a visible window are printed too.
+//       Other builds of launch.exe given run in the same rounds
 //   bench_windows listing <folder> [runs]
 //       listing a folder as the file list does (read, sort, fill a list box), beside
 //       "cmd /c dir /b" of the same folder
@@ -39,60 +43,193 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The program's main window: the largest visible top-level window of the process that has
+// children (an application's own window, shown without a size, is not it).
 struct Search {
     DWORD pid;
-    bool found;
+    HWND window;
+    long area;
 };
 
-BOOL CALLBACK visibleWindowOf(HWND w, LPARAM data) {
+BOOL CALLBACK mainWindowOf(HWND w, LPARAM data) {
     auto* s = reinterpret_cast<Search*>(data);
     DWORD pid = 0;
     GetWindowThreadProcessId(w, &pid);
     RECT r;
-    if (pid == s->pid && IsWindowVisible(w) && GetWindowRect(w, &r) && r.right > r.left) {
-        s->found = true;
-        return FALSE;
+    if (pid == s->pid && IsWindowVisible(w) && GetWindowRect(w, &r) && r.right > r.left &&
+        GetWindow(w, GW_CHILD)) {
+        const long area = (r.right - r.left) * (r.bottom - r.top);
+        if (area > s->area) {
+            s->window = w;
+            s->area = area;
+        }
     }
     return TRUE;
 }
 
-// Seconds from CreateProcess to a visible window of the new process; the process is ended.
-double startOnce(const std::wstring& exe) {
+BOOL CALLBACK childOf(HWND w, LPARAM data) {
+    reinterpret_cast<std::vector<HWND>*>(data)->push_back(w);
+    return TRUE;
+}
+
+// The answer of a window of the program to a message, or -1 when it gives none in time.
+LRESULT ask(HWND w, UINT message) {
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(w, message, 0, 0, SMTO_NORMAL, 5000, &answer))
+        return -1;
+    return static_cast<LRESULT>(answer);
+}
+
+// What the window shows that can change as the program starts: the number of entries of each
+// list box and the texts of each combo box's entries (the drives, whose facts may come late).
+struct Shown {
+    std::wstring texts;
+    std::vector<LRESULT> counts;
+    bool operator==(const Shown& other) const {
+        return texts == other.texts && counts == other.counts;
+    }
+};
+
+Shown shownBy(const std::vector<HWND>& children) {
+    Shown shown;
+    for (const HWND c : children) {
+        wchar_t cls[32] = {};
+        GetClassNameW(c, cls, 32);
+        const std::wstring name = cls;
+        if (name == L"ListBox") {
+            shown.counts.push_back(ask(c, LB_GETCOUNT));
+        } else if (name == L"ComboBox") {
+            const LRESULT n = ask(c, CB_GETCOUNT);
+            shown.counts.push_back(n);
+            for (LRESULT i = 0; i < n; ++i) {
+                wchar_t text[256] = {};
+                DWORD_PTR length = 0;
+                if (SendMessageTimeoutW(c, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0, SMTO_NORMAL,
+                                        5000, &length) &&
+                    length < 256)
+                    SendMessageTimeoutW(c, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                                        reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &length);
+                shown.texts += text;
+                shown.texts += L'\n';
+            }
+        }
+    }
+    return shown;
+}
+
+// The window's lists are filled: one list box holds the `files` entries of the start folder and
+// every other list box and combo box holds at least one entry (the folder list, the drives).
+bool filled(const Shown& shown, LRESULT files) {
+    bool fileList = false;
+    for (const LRESULT n : shown.counts) {
+        if (n == files && !fileList)
+            fileList = true;
+        else if (n < 1)
+            return false;
+    }
+    return fileList;
+}
+
+// Nothing is left to paint: after a round trip through the program's message queue no window
+// of the form has a region waiting to be painted.
+bool painted(HWND form, const std::vector<HWND>& children) {
+    if (ask(form, WM_NULL) < 0)
+        return false;
+    if (GetUpdateRect(form, nullptr, FALSE))
+        return false;
+    for (const HWND c : children)
+        if (IsWindowVisible(c) && GetUpdateRect(c, nullptr, FALSE))
+            return false;
+    return true;
+}
+
+struct Start {
+    double visible = -1;  // a visible main window
+    double first = -1;    // that window visible, its lists filled, nothing left to paint
+    double settled = -1;  // the same after the last change of what the lists show
+};
+
+// How long what the window shows must stay the same for its last paint to count as settled.
+constexpr double kQuiet = 0.5;
+
+// From CreateProcess in `folder` (holding `files` files) to the settled paint of the new
+// process's main window; the process is ended.
+Start startOnce(const std::wstring& exe, const std::wstring& folder, LRESULT files) {
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
     std::wstring line = L"\"" + exe + L"\"";
+    Start result;
     const double start = now();
-    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &pi))
-        return -1;
-    Search s = {pi.dwProcessId, false};
-    while (!s.found) {
-        EnumWindows(visibleWindowOf, reinterpret_cast<LPARAM>(&s));
-        if (!s.found)
-            Sleep(1);
+    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.c_str(), &si, &pi))
+        return result;
+    Shown last;
+    double changed = 0;
+    while (now() - start < 20 && (result.settled < 0 || now() - changed < kQuiet)) {
+        Search s = {pi.dwProcessId, nullptr, 0};
+        EnumWindows(mainWindowOf, reinterpret_cast<LPARAM>(&s));
+        if (s.window) {
+            if (result.visible < 0)
+                result.visible = now() - start;
+            std::vector<HWND> children;
+            EnumChildWindows(s.window, childOf, reinterpret_cast<LPARAM>(&children));
+            const Shown shown = shownBy(children);
+            if (!(shown == last)) {
+                last = shown;
+                changed = now();
+                result.settled = -1;
+            }
+            if (result.settled < 0 && filled(shown, files) && painted(s.window, children)) {
+                result.settled = now() - start;
+                if (result.first < 0)
+                    result.first = result.settled;
+            }
+        }
+        Sleep(1);
     }
-    const double elapsed = now() - start;
     TerminateProcess(pi.hProcess, 0);
     WaitForSingleObject(pi.hProcess, INFINITE);
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
-    return elapsed;
+    return result;
 }
 
-int startup(const std::wstring& launch, const std::wstring& minimal, int runs) {
-    std::vector<double> a, b;
-    startOnce(launch);  // warm the file cache and the system's own start-up
-    startOnce(minimal);
-    for (int i = 0; i < runs; ++i) {
-        a.push_back(startOnce(launch));
-        b.push_back(startOnce(minimal));
-    }
-    const double ma = median(a), mb = median(b);
-    std::printf("start-up to a visible window, median of %d runs:\n", runs);
-    std::printf(
-        "  launch.exe       %7.1f ms\n  minimal window   %7.1f ms\n  ratio            %7.2f\n",
-        ma * 1000, mb * 1000, ma / mb);
+// `others` are further builds of launch.exe (an earlier one, say), run in the same rounds and
+// each set against the minimal window as well.
+int startup(const std::wstring& launch, const std::wstring& minimal, const std::wstring& folder,
+            LRESULT files, int runs, const std::vector<std::wstring>& others) {
+    std::vector<std::wstring> programs = {launch};
+    programs.insert(programs.end(), others.begin(), others.end());
+    programs.push_back(minimal);
+    std::vector<std::vector<Start>> starts(programs.size());
+    for (const std::wstring& p : programs)
+        startOnce(p, folder, files);  // warm the file cache and the system's own start-up
+    for (int i = 0; i < runs; ++i)
+        for (std::size_t p = 0; p < programs.size(); ++p)
+            starts[p].push_back(startOnce(programs[p], folder, files));
+    auto medianOf = [&](std::size_t p, double Start::*field) {
+        std::vector<double> v;
+        for (const Start& s : starts[p]) v.push_back(s.*field);
+        return median(v);
+    };
+    std::printf("start-up in a folder of %ld files, median of %d alternating runs:\n",
+                static_cast<long>(files), runs);
+    const std::size_t m = programs.size() - 1;
+    auto figure = [&](const char* what, double Start::*field) {
+        std::printf("  %s\n", what);
+        const double mm = medianOf(m, field);
+        for (std::size_t p = 0; p < m; ++p) {
+            const double mp = medianOf(p, field);
+            const std::string name = p == 0 ? "launch.exe" : sys::narrow(programs[p]).substr(0, 60);
+            std::printf("    %-60s %7.1f ms, ratio %5.2f\n", name.c_str(), mp * 1000, mp / mm);
+        }
+        std::printf("    %-60s %7.1f ms\n", "minimal window", mm * 1000);
+    };
+    figure("to the settled paint, after the last change (goal: ratio 1.10 at most)",
+           &Start::settled);
+    figure("to the first settled paint (lists filled, nothing left to paint)", &Start::first);
+    figure("to a visible window only (the older figure)", &Start::visible);
     return 0;
 }
 
@@ -279,15 +416,17 @@ int opening(const std::wstring& launch, const std::wstring& folder, LRESULT file
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc >= 4 && std::wstring(argv[1]) == L"startup")
-        return startup(argv[2], argv[3], argc > 4 ? _wtoi(argv[4]) : 10);
+    if (argc >= 6 && std::wstring(argv[1]) == L"startup")
+        return startup(argv[2], argv[3], argv[4], _wtoi(argv[5]), argc > 6 ? _wtoi(argv[6]) : 10,
+                       std::vector<std::wstring>(argv + std::min(argc, 7), argv + argc));
     if (argc >= 5 && std::wstring(argv[1]) == L"opening")
         return opening(argv[2], argv[3], _wtoi(argv[4]), argc > 5 ? _wtoi(argv[5]) : 5);
     if (argc >= 3 && std::wstring(argv[1]) == L"listing")
         return listing(argv[2], argc > 3 ? _wtoi(argv[3]) : 3);
     std::fputs(
-        "usage: bench_windows startup <launch.exe> <minimal.exe> [runs] | listing <folder> "
-        "[runs]\n",
+        "usage: bench_windows startup <launch.exe> <minimal.exe> <folder> <files> [runs [other "
+        "launch.exe...]] | "
+        "listing <folder> [runs] | opening <launch.exe> <folder> <files> [runs]\n",
         stderr);
     return 2;
 }

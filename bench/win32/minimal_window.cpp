@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The smallest Win32 program with a window and the same four controls as launch.exe (a drive
-// selector, two lists and a button): the yardstick for launch.exe's start-up.
+// selector, two lists and a button), its file list holding the names of the folder it starts in
+// (read on the window's thread, in the order the system gives them): the yardstick for launch.exe's
+// start-up.
 #include <windows.h>
 
 namespace {
@@ -36,6 +38,17 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, PWSTR, int nShowCmd) {
             SendMessageW(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"c: [system]"));
         if (i == 1)
             SendMessageW(c, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"C:\\"));
+        if (i == 2) {
+            WIN32_FIND_DATAW data;
+            const HANDLE find = FindFirstFileW(L"*", &data);
+            if (find != INVALID_HANDLE_VALUE) {
+                do
+                    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                        SendMessageW(c, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(data.cFileName));
+                while (FindNextFileW(find, &data));
+                FindClose(find);
+            }
+        }
     }
     ShowWindow(window, nShowCmd);
     UpdateWindow(window);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <thread>
 
 #include "core/title.h"
 #include "form.h"
@@ -98,6 +99,11 @@ TApplication::TApplication() : TComponent(nullptr) {
     cls.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     cls.lpszClassName = kOwnWindowClass;
     RegisterClassExW(&cls);
+    // The common controls' library (version 6, as the manifest asks), which the form's controls
+    // need, is loaded on a thread of its own while the windows are made; it stays loaded. Its
+    // start would load the display driver first: it is begun once the class above has loaded
+    // that, so that neither waits for the other.
+    std::thread([] { LoadLibraryW(L"comctl32.dll"); }).detach();
 
     // Visible but without size: it carries the taskbar button and never shows itself. It is shown
     // without being activated; for a minimised start (7) only once it is minimised.

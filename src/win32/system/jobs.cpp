@@ -5,7 +5,9 @@
 #include <winnetwk.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,12 +22,13 @@ namespace sys::jobs {
 
 namespace {
 
-// The worker's role and its ends: "<pipe handle>:<window to notify>", both in hexadecimal.
+// The worker's role and its end of the pipe: "<pipe handle>", in hexadecimal.
 constexpr wchar_t kRoleVariable[] = L"LAUNCH_WORKER_ROLE";
-// Posted by a worker to the program's job window after each batch of records it wrote.
-constexpr UINT kWorkerWrote = WM_APP + 0x2A1;
 constexpr std::size_t kBatch = 1 << 16;
 constexpr ULONGLONG kBatchMs = 300;  // a slow listing still reports progress this often
+// How often the records of jobs taken while the message loop runs are looked for. The workers
+// post nothing: posting would need the window library in them, which they start without.
+constexpr UINT kLookMs = 10;
 
 void putU32(std::string& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -47,7 +50,7 @@ void frame(std::string& out, char type, std::string_view data) {
 
 class Out {
   public:
-    Out(HANDLE pipe, HWND notify) : pipe_(pipe), notify_(notify), last_(GetTickCount64()) {}
+    explicit Out(HANDLE pipe) : pipe_(pipe), last_(GetTickCount64()) {}
     void put(char type, std::string_view data) {
         frame(buffer_, type, data);
         if (buffer_.size() >= kBatch || GetTickCount64() - last_ >= kBatchMs)
@@ -65,8 +68,6 @@ class Out {
         }
         buffer_.clear();
         last_ = GetTickCount64();
-        if (notify_)
-            PostMessageW(notify_, kWorkerWrote, 0, 0);
     }
     void end(char type, std::string_view data) {
         frame(buffer_, type, data);
@@ -86,7 +87,6 @@ class Out {
 
   private:
     HANDLE pipe_;
-    HWND notify_;
     ULONGLONG last_;
     std::string buffer_;
 };
@@ -205,7 +205,7 @@ void drivesInWorker(Out& out, std::uint32_t id, std::string_view letters) {
     out.done(id);
 }
 
-[[noreturn]] void serve(HANDLE pipe, HWND notify) {
+[[noreturn]] void serve(HANDLE pipe) {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     wchar_t system[MAX_PATH] = {};
     GetSystemDirectoryW(system, MAX_PATH);
@@ -228,7 +228,7 @@ void drivesInWorker(Out& out, std::uint32_t id, std::string_view letters) {
             ExitProcess(1);
         const std::uint32_t id = getU32(job.data());
         const std::string_view payload = std::string_view(job).substr(4);
-        Out out(pipe, notify);
+        Out out(pipe);
         switch (static_cast<Kind>(kind)) {
             case Kind::Read:
                 readInWorker(out, id, payload, home);
@@ -274,17 +274,18 @@ HANDLE workerJobObject() {
     return job;
 }
 
-void onWorkerWrote();
+void lookForRecords();
 
 LRESULT CALLBACK jobWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kWorkerWrote || message == WM_TIMER) {
-        onWorkerWrote();
+    if (message == WM_TIMER) {
+        lookForRecords();
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// A window of the program's own, without anything to show, that the workers post to.
+// A window of the program's own, without anything to show, whose timer looks for the records of
+// the jobs taken while the message loop runs.
 HWND jobWindow() {
     static const HWND window = [] {
         WNDCLASSW cls = {};
@@ -378,8 +379,9 @@ struct Worker {
     }
 };
 
+// Starts a worker. Makes no window, so that it can run on a thread of its own.
 std::unique_ptr<Worker> startWorker() {
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter = 0;
     const std::wstring name = L"\\\\.\\pipe\\launch-worker-" + hex(GetCurrentProcessId()) + L"-" +
                               hex(++counter) + L"-" + hex(GetTickCount64());
     auto w = std::make_unique<Worker>();
@@ -407,8 +409,7 @@ std::unique_ptr<Worker> startWorker() {
         }
         FreeEnvironmentStringsW(block);
     }
-    environment += std::wstring(kRoleVariable) + L"=" + hex(reinterpret_cast<UINT_PTR>(client.h)) +
-                   L":" + hex(reinterpret_cast<UINT_PTR>(jobWindow()));
+    environment += std::wstring(kRoleVariable) + L"=" + hex(reinterpret_cast<UINT_PTR>(client.h));
     environment.push_back(L'\0');
     environment.push_back(L'\0');
 
@@ -480,7 +481,21 @@ std::unique_ptr<Worker>& idleWorker() {
     return w;
 }
 
+// The worker of startEarly, while its start runs on a thread of its own.
+std::future<std::unique_ptr<Worker>>& earlyWorker() {
+    static std::future<std::unique_ptr<Worker>> w;
+    return w;
+}
+
 std::unique_ptr<Worker> takeWorker() {
+    if (earlyWorker().valid()) {
+        try {
+            std::unique_ptr<Worker> early = earlyWorker().get();
+            if (!idleWorker())
+                idleWorker() = std::move(early);
+        } catch (const EInOutError&) {
+        }
+    }
     std::unique_ptr<Worker> w = std::move(idleWorker());
     if (w && WaitForSingleObject(w->process.h, 0) == WAIT_OBJECT_0)
         w.reset();
@@ -683,7 +698,7 @@ struct Background::State {
 
 namespace {
 
-void onWorkerWrote() {
+void lookForRecords() {
     // A copy: a job's end may start or end others.
     const std::vector<Background::State*> now(backgrounds().begin(), backgrounds().end());
     for (Background::State* s : now)
@@ -733,7 +748,7 @@ Background::Background(Kind kind, std::string_view volume, std::string_view payl
     state_->lastProgress = GetTickCount64();
     state_->running = true;
     backgrounds().insert(state_.get());
-    SetTimer(jobWindow(), 1, 500, nullptr);  // the deadline is watched while nothing comes
+    SetTimer(jobWindow(), 1, kLookMs, nullptr);  // records, and the deadline while none come
 }
 
 Background::~Background() {
@@ -766,12 +781,17 @@ bool Background::WaitFor(unsigned ms) {
 }
 
 void startEarly() {
-    if (idleWorker())
+    if (idleWorker() || earlyWorker().valid())
         return;
-    try {
-        idleWorker() = startWorker();
-    } catch (const EInOutError&) {
-    }
+    // On a thread of its own: under Wine, CreateProcess returns only once the new process runs.
+    // The thread is waited for until it runs: a thread starts only when no library is being
+    // loaded, and the program's own start loads several.
+    const Handle running(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    earlyWorker() = std::async(std::launch::async, [event = running.h] {
+        SetEvent(event);
+        return startWorker();
+    });
+    WaitForSingleObject(running.h, INFINITE);
 }
 
 void serveIfWorker() {
@@ -782,13 +802,12 @@ void serveIfWorker() {
     SetEnvironmentVariableW(kRoleVariable, nullptr);
     wchar_t* end = nullptr;
     const unsigned long long pipe = std::wcstoull(value, &end, 16);
-    if (!end || *end != L':')
+    if (!end || *end != L'\0' || end == value)
         return;
-    const unsigned long long notify = std::wcstoull(end + 1, nullptr, 16);
     const HANDLE h = reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(pipe));
     if (GetFileType(h) != FILE_TYPE_PIPE)
         return;  // not started as a worker: the variable came from elsewhere
-    serve(h, reinterpret_cast<HWND>(static_cast<UINT_PTR>(notify)));
+    serve(h);
 }
 
 namespace {

@@ -76,9 +76,9 @@ class Background {
     std::shared_ptr<State> state_;
 };
 
-// Starts the worker that takes the first job now, so that its start runs alongside the
-// program's own; the first job then finds it ready. A worker that cannot be started now is
-// started by that job.
+// Starts the worker that takes the first job now, on a thread of its own, so that its start runs
+// alongside the program's own; the first job then finds it ready. A worker that cannot be started
+// now is started by that job.
 void startEarly();
 
 // In the worker role (see above), serves jobs until the program closes its end and then ends

@@ -245,6 +245,38 @@ class ShippedExe(unittest.TestCase):
         self.assertLess(os.path.getsize(EXE), 1 << 20)
         self.assertGreater(os.path.getsize(debug), os.path.getsize(EXE))
 
+    def test_only_the_base_libraries_load_with_the_program(self):
+        # The window, drawing, shell and network DLLs are delay-imported: loaded at the first
+        # call, so the worker role starts without them and never loads the window library.
+        data = read(EXE)
+        pe = struct.unpack("<I", data[0x3C:0x40])[0]
+        _, sections, _, _, _ = struct.unpack("<HHIII", data[pe + 4:pe + 20])
+        optional = pe + 24
+        size_of_optional = struct.unpack("<H", data[pe + 20:pe + 22])[0]
+        table = optional + size_of_optional
+        places = [struct.unpack("<IIII", data[table + 40 * i + 8:table + 40 * i + 24])
+                  for i in range(sections)]
+
+        def offset(rva):
+            for virtual_size, address, raw_size, raw in places:
+                if address <= rva < address + max(virtual_size, raw_size):
+                    return rva - address + raw
+            raise AssertionError("address %#x is in no section" % rva)
+
+        imports = struct.unpack("<I", data[optional + 112 + 8:optional + 116 + 8])[0]
+        names = []
+        at = offset(imports)
+        while True:
+            name = struct.unpack("<I", data[at + 12:at + 16])[0]
+            if name == 0:
+                break
+            start = offset(name)
+            names.append(data[start:data.index(b"\0", start)].decode().lower())
+            at += 20
+        self.assertEqual(sorted(names), ["kernel32.dll", "msvcrt.dll"])
+        for dll in (b"USER32.dll", b"GDI32.dll", b"SHELL32.dll", b"MPR.dll"):
+            self.assertIn(dll, data)  # named by the delay-import tables
+
 
 if __name__ == "__main__":
     unittest.main()
