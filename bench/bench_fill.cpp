@@ -128,8 +128,9 @@ int main(int argc, char** argv) {
             // Every name, in the order of a sort of the whole table at once.
             const sys::NameTable& names = list.Engine().Items();
             nameBytes = names.nameBytes() - names.size();  // without the terminators
-            sys::NameTable whole = names;
+            sys::NameTable whole;
             sys::SortWhileFilling order(whole);
+            for (std::size_t i = 0; i < names.size(); ++i) whole.add(names[i]);
             order.more();
             order.finish();
             bool same = names.size() == n;

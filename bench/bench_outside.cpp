@@ -12,8 +12,13 @@
 //   bench_outside keys <launcher> <files> [rounds]
 //       a prefix key in the file list of <files> files, a Latin and a Cyrillic first letter,
 //       against an arrow key's repaint in the same list
+//   bench_outside memory <launcher> <floor> <files> [rounds]
+//       the peak memory beyond the names of a Return into a folder of <files> files: the
+//       program's peak resident size (VmHWM) there less that of a Return into an empty folder,
+//       less the names' bytes, per entry; beside the floor's and `ls -1`'s, measured alike
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -24,6 +29,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <regex>
@@ -483,6 +490,135 @@ int enterMode(Display& d, int argc, char** argv) {
     return 0;
 }
 
+// A process's peak resident size (VmHWM) and CPU time used so far, from /proc; -1 when gone.
+long peakKiB(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+long cpuTicks(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');  // the command name may hold spaces
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            utime = std::stol(field);
+        if (i == 15)
+            stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+// A Return into the only subfolder of `parent`, as enterOnce; once the window has settled and
+// no thread of the program has used the processor for a while (the background work after the
+// fill is done too), its peak resident size in KiB, read before it is ended.
+long peakAfterEnter(Display& d, const std::string& launcher, const std::string& parent,
+                    xcb_keycode_t end, xcb_keycode_t ret) {
+    Running r;
+    startUntilDrawn(d, r, {launcher.c_str()}, parent);
+    if (r.drawn < 0)
+        return -1;
+    d.click(r.window, scaledX(r, 48), scaledY(r, 40));
+    settled(d, r.window, bench::Clock::now(), 200, 2000);
+    d.key(end);
+    settled(d, r.window, bench::Clock::now(), 200, 2000);
+    drain(d);
+    d.key(ret);
+    if (settled(d, r.window, bench::Clock::now(), 1000, 120000) < 0)
+        return -1;
+    for (long before = -2, now = cpuTicks(r.pid); now != before; now = cpuTicks(r.pid)) {
+        before = now;
+        usleep(300000);
+    }
+    return peakKiB(r.pid);
+}
+
+// The peak resident size in KiB of a program run to its end in `folder` (from wait4).
+long peakOfRun(const std::vector<const char*>& command, const std::string& folder) {
+    const pid_t pid = spawnIn(command, folder);
+    if (pid < 0)
+        return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+int memoryMode(Display& d, int argc, char** argv) {
+    if (argc < 5)
+        return 2;
+    const std::string launcher = std::filesystem::absolute(argv[2]).string();
+    const std::string floor = std::filesystem::absolute(argv[3]).string();
+    const std::size_t n = std::strtoul(argv[4], nullptr, 10);
+    const int rounds = argc > 5 ? std::atoi(argv[5]) : 5;
+    constexpr double kLimit = 64;  // bytes per entry beyond the names
+    const xcb_keycode_t end = d.keycodeFor(XK_End), ret = d.keycodeFor(XK_Return);
+    bench::Folder none("memory-0"), many("memory-" + std::to_string(n));
+    std::filesystem::create_directory(none.path() + "/files");
+    std::filesystem::create_directory(many.path() + "/files");
+    bench::makeFiles(many.path() + "/files", n);
+    double names = 0;  // the names' own bytes, without terminators
+    for (std::size_t i = 0; i < n; ++i) names += static_cast<double>(bench::nameFor(i).size());
+    const std::string emptyFiles = none.path() + "/files", manyFiles = many.path() + "/files";
+    struct Figure {
+        const char* what;
+        std::function<long(const std::string& parent, const std::string& files)> peak;
+        std::vector<double> empty, full;
+    };
+    const std::string lsPath = "ls";
+    std::vector<Figure> figures = {
+        {"launcher (a Return into the folder)",
+         [&](const std::string& parent, const std::string&) {
+             return peakAfterEnter(d, launcher, parent, end, ret);
+         },
+         {},
+         {}},
+        {"floor (getdents64 and an ICU sort, one thread)",
+         [&](const std::string&, const std::string& files) {
+             return peakOfRun({floor.c_str(), files.c_str()}, files);
+         },
+         {},
+         {}},
+        {"ls -1 (GNU coreutils, sorting by the locale's collation)",
+         [&](const std::string&, const std::string& files) {
+             return peakOfRun({lsPath.c_str(), "-1"}, files);
+         },
+         {},
+         {}},
+    };
+    for (Figure& f : figures) f.peak(many.path(), manyFiles);  // warms the caches
+    for (int i = 0; i < rounds; ++i)
+        for (Figure& f : figures) {
+            f.empty.push_back(static_cast<double>(f.peak(none.path(), emptyFiles)));
+            f.full.push_back(static_cast<double>(f.peak(many.path(), manyFiles)));
+        }
+    std::printf(
+        "peak memory beyond the names in a folder of %zu files (%.1f bytes of names each): peak "
+        "resident size (VmHWM) there less that in an empty folder, less the names, per entry "
+        "(median of %d alternating rounds):\n",
+        n, names / static_cast<double>(n), rounds);
+    for (const Figure& f : figures) {
+        const double full = bench::median(f.full) * 1024, empty = bench::median(f.empty) * 1024;
+        const double perEntry = (full - empty - names) / static_cast<double>(n);
+        if (&f == &figures.front())
+            std::printf(
+                "  %s: %.1f B per entry, ratio %.2f to the limit of %.0f B (goal: 1.00 "
+                "at most)\n",
+                f.what, perEntry, perEntry / kLimit, kLimit);
+        else
+            std::printf("  %s: %.1f B per entry\n", f.what, perEntry);
+    }
+    return 0;
+}
+
 int keysMode(Display& d, int argc, char** argv) {
     if (argc < 4)
         return 2;
@@ -549,8 +685,9 @@ int main(int argc, char** argv) try {
         std::fprintf(stderr,
                      "usage: %s startup <launcher> <minimal window> [rounds]\n"
                      "       %s enter <launcher> <floor> <files> [rounds]\n"
-                     "       %s keys <launcher> <files> [rounds]\n",
-                     argv[0], argv[0], argv[0]);
+                     "       %s keys <launcher> <files> [rounds]\n"
+                     "       %s memory <launcher> <floor> <files> [rounds]\n",
+                     argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     Display d;
@@ -559,10 +696,11 @@ int main(int argc, char** argv) try {
         return 2;
     }
     const std::string mode = argv[1];
-    const int rc = mode == "startup" ? startupMode(d, argc, argv)
-                   : mode == "enter" ? enterMode(d, argc, argv)
-                   : mode == "keys"  ? keysMode(d, argc, argv)
-                                     : 2;
+    const int rc = mode == "startup"  ? startupMode(d, argc, argv)
+                   : mode == "enter"  ? enterMode(d, argc, argv)
+                   : mode == "keys"   ? keysMode(d, argc, argv)
+                   : mode == "memory" ? memoryMode(d, argc, argv)
+                                      : 2;
     xcb_disconnect(d.c);
     if (rc == 2)
         std::fprintf(stderr, "%s: unknown mode or missing arguments\n", argv[0]);

@@ -101,48 +101,6 @@ class NameTable {
             offsets_ + from, offsets_ + mid, offsets_ + to,
             [&](std::uint32_t a, std::uint32_t b) { return less(base + a, base + b); });
     }
-    // Lays the names out in their present order, so that walking the table in order reads its
-    // memory in order (a search over a million names is many times faster so). Costs one more
-    // copy of the names while it runs; when that cannot be had, the table stays as it is.
-    void compact() {
-        compact(1, [](std::size_t parts, const auto& part) {
-            for (std::size_t p = 0; p < parts; ++p) part(p);
-        });
-    }
-    // The same, the copying split into `parts` ranges of names: `run(parts, part)` calls
-    // part(p) for each p below parts, at once on several threads if it likes, and returns when
-    // all are done.
-    template <class RunParts>
-    void compact(std::size_t parts, RunParts run) {
-        if (count_ == 0)
-            return;
-        auto* out = static_cast<char*>(std::malloc(used_));
-        if (!out)
-            return;
-        parts = std::max<std::size_t>(1, std::min(parts, count_));
-        const auto from = [&](std::size_t p) { return count_ * p / parts; };
-        std::vector<std::size_t> start(parts + 1, 0);
-        run(parts, [&](std::size_t p) {
-            std::size_t n = 0;
-            for (std::size_t i = from(p); i < from(p + 1); ++i)
-                n += std::strlen(bytes_ + offsets_[i]) + 1;
-            start[p + 1] = n;
-        });
-        for (std::size_t p = 0; p < parts; ++p) start[p + 1] += start[p];
-        run(parts, [&](std::size_t p) {
-            std::size_t pos = start[p];
-            for (std::size_t i = from(p); i < from(p + 1); ++i) {
-                const char* name = bytes_ + offsets_[i];
-                const std::size_t n = std::strlen(name) + 1;
-                std::memcpy(out + pos, name, n);
-                offsets_[i] = static_cast<std::uint32_t>(pos);
-                pos += n;
-            }
-        });
-        std::free(bytes_);
-        bytes_ = out;
-        byteCap_ = used_;
-    }
     // The raw layout, for a sort that computes the order itself: the bytes, the offset of
     // each name in them, and the offsets to be rewritten in a new order.
     const char* data() const { return bytes_; }

@@ -168,9 +168,9 @@ class DriveSelectorAccessible : public QAccessibleWidget, public QAccessibleText
         return QAccessibleWidget::text(t);
     }
 
-    int childCount() const override { return Rows::count(combo()->view()); }
+    int childCount() const override { return Rows::count(combo()->popupList()); }
     QAccessibleInterface* child(int i) const override {
-        return rows_.at(combo()->view(), combo(), i);
+        return rows_.at(combo()->popupList(), combo(), i);
     }
     int indexOfChild(const QAccessibleInterface* c) const override { return rows_.indexOf(c); }
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 #include "core/title.h"
 #include "descriptors.h"
@@ -24,6 +25,12 @@ TApplication* Application = nullptr;
 
 namespace {
 
+// Why the start folder was left, once it has been settled.
+std::optional<int>& startFolderSettled() {
+    static std::optional<int> why;
+    return why;
+}
+
 std::string executablePath() {
     std::array<char, 4096> buf{};
     const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
@@ -32,14 +39,21 @@ std::string executablePath() {
 
 }  // namespace
 
+void TApplication::SettleStartFolder() {
+    if (startFolderSettled())
+        return;
+    sys::holdDescriptorReserve();
+    // Before anything looks at the current folder: a start folder that cannot be read back is
+    // left for the nearest one that can, and the reason is told once the window shows.
+    startFolderSettled() = sys::settleStartFolder();
+}
+
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv),
       title_(core::applicationTitle(executablePath(), core::PathStyle::Posix, sys::textRules())) {
     Application = this;
-    sys::holdDescriptorReserve();
-    // Before anything looks at the current folder: a start folder that cannot be read back is
-    // left for the nearest one that can, and the reason is told once the window shows.
-    startError_ = sys::settleStartFolder();
+    SettleStartFolder();
+    startError_ = *startFolderSettled();
     joinDesktop(*this);
     // One id names the program to the desktop: the X11 class, the Wayland app id, the entry.
     setApplicationName(QStringLiteral(LAUNCH_APP_ID));

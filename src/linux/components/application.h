@@ -21,6 +21,10 @@ class TApplication : public QApplication, public TComponent {
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
+    // Settles the start folder (see the constructor), once. The entry point calls it before the
+    // toolkit starts: the folder worker is then cloned from a process that has not yet grown.
+    static void SettleStartFolder();
+
     // Derived from the executable's file name when the application is created (UTF-8).
     const std::string& Title() const { return title_; }
     TForm* MainForm() const { return mainForm_; }

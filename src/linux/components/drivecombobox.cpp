@@ -41,15 +41,6 @@ class DriveListView : public QListView {
 
 TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent), engine_(sys::fileSystem()) {
     setEditable(false);
-    setIconSize(QSize(16, 11));
-    auto* view = new DriveListView(this, [this](int i) { stepInPopup(i); });
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setTextElideMode(Qt::ElideMiddle);
-    rows_ = new ListRowDelegate(view);
-    rows_->setGlyphSize(QSize(16, 11));
-    rows_->setWidthFromText(true);
-    view->setItemDelegate(rows_);
-    setView(view);
     connect(this, &QComboBox::activated, this, [this](int i) { activatedAt(i); });
     engine_.OnChange = [this] { showDrive(); };
     clock_.start();
@@ -60,9 +51,28 @@ void TDriveComboBox::Loaded(TForm& form) {
     engine_.SetDirList(dirList_ ? &dirList_->Engine() : nullptr);
 }
 
+// The drop-down's list, made when it is first needed rather than with the selector: the list
+// and the popup around it cost the start-up a millisecond or more.
+QAbstractItemView* TDriveComboBox::popupList() {
+    if (!rows_) {
+        auto* list = new DriveListView(this, [this](int i) { stepInPopup(i); });
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setTextElideMode(Qt::ElideMiddle);
+        rows_ = new ListRowDelegate(list);
+        rows_->setGlyphSize(QSize(16, 11));
+        rows_->setWidthFromText(true);
+        list->setItemDelegate(rows_);
+        setView(list);
+        setIconSize(QSize(16, 11));
+        updateRowHeight();
+    }
+    return view();
+}
+
 // Rows as high as the font's cells, at least the glyph's height.
 void TDriveComboBox::updateRowHeight() {
-    rows_->setRowHeight(std::max(QFontMetrics(font()).height(), 11));
+    if (rows_)
+        rows_->setRowHeight(std::max(QFontMetrics(font()).height(), 11));
 }
 
 void TDriveComboBox::changeEvent(QEvent* event) {
@@ -98,7 +108,7 @@ void TDriveComboBox::paintEvent(QPaintEvent*) {
     painter.drawComplexControl(QStyle::CC_ComboBox, opt);
     const QRect field =
         style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
-    const bool focused = hasFocus() && !view()->isVisible();
+    const bool focused = hasFocus() && !(rows_ && view()->isVisible());
     if (focused)
         painter.fillRect(field, palette().brush(QPalette::Highlight));
     const int i = currentIndex();
@@ -137,7 +147,7 @@ void TDriveComboBox::pick(int index) {
 // The drop-down's rows in the selector's own font, like the selector itself.
 void TDriveComboBox::showPopup() {
     pickedInPopup_ = -1;
-    view()->setFont(font());
+    popupList()->setFont(font());
     QComboBox::showPopup();
 }
 

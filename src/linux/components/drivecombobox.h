@@ -32,6 +32,8 @@ class TDriveComboBox : public QComboBox, public TControl {
     void CreateWnd() override;
 
     void showPopup() override;
+    // The drop-down's list of entries (made on first use).
+    QAbstractItemView* popupList();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "application.h"
+#include "collation.h"
 #include "threadlimit.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, refused.c_str());
         return 1;
     }
+    // The worker is cloned before the collator's thread starts, so that the thread's pages are
+    // not shared with it; settling the start folder needs no collator.
+    TApplication::SettleStartFolder();
+    sys::prepareCollation();
     TApplication app(argc, argv);
     try {
         return ProgramMain();

@@ -81,10 +81,31 @@ class Collator {
     std::unique_ptr<UCollator, CloseCollator> coll_;
 };
 
+std::string collationName(const QLocale& locale) {
+    return locale.language() == QLocale::C ? std::string("C") : locale.name().toStdString();
+}
+
+// A collator being made on a thread of its own while the program starts.
+struct Prepared {
+    std::thread thread;
+    std::shared_ptr<const Collator> collator;  // set by the thread
+    ~Prepared() {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+Prepared& prepared() {
+    static Prepared p;
+    return p;
+}
+
 std::shared_ptr<const Collator> collatorFor(const QLocale& locale) {
     static std::shared_ptr<const Collator> cached;
-    const std::string name =
-        locale.language() == QLocale::C ? std::string("C") : locale.name().toStdString();
+    if (Prepared& p = prepared(); p.thread.joinable()) {
+        p.thread.join();
+        cached = std::move(p.collator);
+    }
+    const std::string name = collationName(locale);
     if (!cached || cached->locale() != name)
         cached = std::make_shared<const Collator>(name);
     return cached;
@@ -282,7 +303,6 @@ struct SortWhileFilling::Runs {
 
 SortWhileFilling::SortWhileFilling(NameTable& names, unsigned threads)
     : names_(names),
-      collator_(collatorFor(QLocale())),  // the user locale, unless set otherwise
       runs_(std::make_unique<Runs>()),
       threads_(threads ? threads : std::min(usableProcessors(), 8u)) {}
 
@@ -299,7 +319,7 @@ void SortWhileFilling::postRun(std::size_t end) {
     const std::size_t stop = end < names_.size() ? names_.offset(end) : names_.nameBytes();
     auto bytes = std::make_shared<std::vector<char>>(names_.data() + start, names_.data() + stop);
     std::vector<Keyed>& slot = runs_->sorted.emplace_back();
-    const Collator* collator = static_cast<const Collator*>(collator_.get());
+    const auto* collator = static_cast<const Collator*>(this->collator());
     auto job = [&slot, collator, bytes, start] {
         slot = sortRun(*collator, bytes->data(), bytes->size(), start);
     };
@@ -315,8 +335,20 @@ void SortWhileFilling::more() {
     while (names_.size() - cut_ >= kRun) postRun(cut_ + kRun);
 }
 
+// The user locale's collator (unless set otherwise), taken when the first names need it: a
+// table of none or one name never waits for one.
+const void* SortWhileFilling::collator() {
+    if (!collator_)
+        collator_ = collatorFor(QLocale());
+    return collator_.get();
+}
+
 void SortWhileFilling::finish() {
-    const Collator* collator = static_cast<const Collator*>(collator_.get());
+    if (!workers_ && names_.size() < 2) {
+        cut_ = names_.size();
+        return;
+    }
+    const auto* collator = static_cast<const Collator*>(this->collator());
     const KeyedLess less{collator, names_.data()};
     if (!workers_) {
         // A small table: sorted here at once.
@@ -328,8 +360,6 @@ void SortWhileFilling::finish() {
         std::sort(all.begin(), all.end(), less);
         std::uint32_t* order = names_.order();
         for (std::size_t i = 0; i < all.size(); ++i) order[i] = all[i].offset;
-        all = {};
-        names_.compact();
         cut_ = names_.size();
         return;
     }
@@ -367,10 +397,20 @@ void SortWhileFilling::finish() {
         mergeRuns(bounds[p], bounds[p + 1], less, order + outStart[p]);
     });
     runs_->sorted.clear();
-    names_.compact(parts, [this](std::size_t n, const auto& part) {
-        workers_->runParts(n, [&part](std::size_t p) { part(p); });
-    });
     cut_ = names_.size();
+}
+
+void prepareCollation() {
+    Prepared& p = prepared();
+    if (p.thread.joinable())
+        return;
+    try {
+        p.thread = std::thread([&p, name = collationName(QLocale())] {
+            p.collator = std::make_shared<Collator>(name);
+        });
+    } catch (const std::exception&) {
+        // No thread to be had: the collator is made when first needed.
+    }
 }
 
 }  // namespace sys

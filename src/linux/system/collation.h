@@ -8,6 +8,10 @@
 
 namespace sys {
 
+// Begins making the user locale's collator on a thread of its own, so that ICU's loading of it
+// overlaps the rest of the start-up; the first sort takes it over.
+void prepareCollation();
+
 // Sorts names alphabetically without regard to case by the user locale's collation (ICU's,
 // at secondary strength; the "C" and "POSIX" locales take ICU's root collation). Names equal
 // under that order (such as "a" and "A") are put in byte order, so the result never depends on
@@ -18,20 +22,25 @@ namespace sys {
 // threads, and the runs are merged, on as many threads, once the last name is in.
 class SortWhileFilling {
   public:
-    // threads: how many sort the runs; 0 for one per usable processor (at most 8).
+    // The table must be filled from empty while this lives, so that its names lie in the order
+    // they were added. threads: how many sort the runs; 0 for one per usable processor (at most
+    // 8).
     explicit SortWhileFilling(NameTable& names, unsigned threads = 0);
     ~SortWhileFilling();
     SortWhileFilling(const SortWhileFilling&) = delete;
     SortWhileFilling& operator=(const SortWhileFilling&) = delete;
     // After names have been added.
     void more();
-    // After the last name: the whole table is in order, and laid out so (NameTable::compact).
+    // After the last name: the whole table is in order. Only the offsets are put in order; the
+    // names stay where they were read, since laying them out anew would cost a second copy of
+    // them at the peak (a million names take about 48 MB).
     void finish();
 
   private:
     class Workers;
     struct Runs;
     void postRun(std::size_t end);
+    const void* collator();
 
     NameTable& names_;
     std::shared_ptr<const void> collator_;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gio/gio.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <clocale>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "descriptors.h"
 #include "errors.h"
@@ -26,9 +28,52 @@ namespace {
 
 constexpr int kDescriptorsToOpen = 32;
 
+// GIO, loaded on the first open request rather than with the program: it and the libraries it
+// brings (GObject, libmount, libselinux, libblkid, libffi) cost a start-up that shows a window a
+// few milliseconds, and most starts never open a file. GLib itself is loaded with Qt.
+struct Gio {
+    decltype(&g_object_unref) objectUnref = nullptr;
+    decltype(&g_content_type_guess) contentTypeGuess = nullptr;
+    decltype(&g_content_type_get_description) contentTypeDescription = nullptr;
+    decltype(&g_app_info_get_default_for_type) defaultForType = nullptr;
+    decltype(&g_file_new_for_path) fileForPath = nullptr;
+    decltype(&g_app_launch_context_new) launchContext = nullptr;
+    decltype(&g_app_info_launch) launch = nullptr;
+    std::string error;  // why it could not be loaded; empty when it was
+};
+
+template <class F>
+void take(void* library, const char* name, F& function, std::string& error) {
+    function = reinterpret_cast<F>(dlsym(library, name));
+    if (!function && error.empty())
+        error = std::string("GIO has no ") + name;
+}
+
+const Gio& gio() {
+    static const Gio loaded = [] {
+        Gio g;
+        // Kept for the life of the process: GIO's types and caches live in it.
+        void* library = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        if (!library) {
+            const char* why = dlerror();
+            g.error = why ? why : "libgio-2.0.so.0 cannot be loaded";
+            return g;
+        }
+        take(library, "g_object_unref", g.objectUnref, g.error);
+        take(library, "g_content_type_guess", g.contentTypeGuess, g.error);
+        take(library, "g_content_type_get_description", g.contentTypeDescription, g.error);
+        take(library, "g_app_info_get_default_for_type", g.defaultForType, g.error);
+        take(library, "g_file_new_for_path", g.fileForPath, g.error);
+        take(library, "g_app_launch_context_new", g.launchContext, g.error);
+        take(library, "g_app_info_launch", g.launch, g.error);
+        return g;
+    }();
+    return loaded;
+}
+
 template <class T>
 struct GObjectDeleter {
-    void operator()(T* p) const { g_object_unref(p); }
+    void operator()(T* p) const { gio().objectUnref(p); }
 };
 template <class T>
 using GPtr = std::unique_ptr<T, GObjectDeleter<T>>;
@@ -177,9 +222,9 @@ std::unique_ptr<gchar, decltype(&g_free)> contentTypeOf(const Path& file, const 
     const std::string name = file.substr(file.rfind('/') + 1);
     gboolean uncertain = FALSE;
     std::unique_ptr<gchar, decltype(&g_free)> type(
-        g_content_type_guess(name.c_str(), nullptr, 0, &uncertain), &g_free);
+        gio().contentTypeGuess(name.c_str(), nullptr, 0, &uncertain), &g_free);
     if (uncertain && !f.head.empty())
-        type.reset(g_content_type_guess(
+        type.reset(gio().contentTypeGuess(
             name.c_str(), reinterpret_cast<const guchar*>(f.head.data()), f.head.size(), nullptr));
     return type;
 }
@@ -191,11 +236,15 @@ int openDocument(QWidget* owner, const Path& file, const FileFacts& facts) {
                              facts.statError));
         return 2;
     }
+    if (!gio().error.empty()) {
+        reportLater(owner, file, QString::fromStdString(gio().error));
+        return 2;
+    }
     const auto type = contentTypeOf(file, facts);
-    GPtr<GAppInfo> app(type ? g_app_info_get_default_for_type(type.get(), FALSE) : nullptr);
+    GPtr<GAppInfo> app(type ? gio().defaultForType(type.get(), FALSE) : nullptr);
     if (!app) {
         std::unique_ptr<gchar, decltype(&g_free)> description(
-            type ? g_content_type_get_description(type.get()) : nullptr, &g_free);
+            type ? gio().contentTypeDescription(type.get()) : nullptr, &g_free);
         reportLater(owner, file,
                     shellText(QT_TRANSLATE_NOOP("sys::Shell",
                                                 "No application is set to open files of the "
@@ -204,11 +253,11 @@ int openDocument(QWidget* owner, const Path& file, const FileFacts& facts) {
                                          : shellText(QT_TRANSLATE_NOOP("sys::Shell", "unknown"))));
         return 31;  // no association
     }
-    GPtr<GFile> gfile(g_file_new_for_path(file.c_str()));
+    GPtr<GFile> gfile(gio().fileForPath(file.c_str()));
     GList files{gfile.get(), nullptr, nullptr};
-    GPtr<GAppLaunchContext> context(g_app_launch_context_new());
+    GPtr<GAppLaunchContext> context(gio().launchContext());
     GError* raw = nullptr;
-    const gboolean ok = g_app_info_launch(app.get(), &files, context.get(), &raw);
+    const gboolean ok = gio().launch(app.get(), &files, context.get(), &raw);
     GErrorPtr error(raw);
     if (!ok) {
         reportLater(owner, file, messageOf(error.get()));

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "threadlimit.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -27,11 +30,33 @@ void* waitAtGate(void* arg) {
     return nullptr;
 }
 
+// How many processes and threads the whole system runs now: the total of /proc/loadavg's
+// "running/total" field; 0 when it cannot be read.
+unsigned long systemTasks() {
+    const int fd = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char text[128] = {};
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0)
+        return 0;
+    const char* slash = std::strchr(text, '/');
+    return slash ? std::strtoul(slash + 1, nullptr, 10) : 0;
+}
+
 }  // namespace
 
 std::string threadsRefused(int count) {
     rlimit limit{};
     if (getrlimit(RLIMIT_NPROC, &limit) == 0 && limit.rlim_cur == RLIM_INFINITY)
+        return {};
+    // The user's processes and threads are some of the system's: while the whole system runs
+    // so few that `count` more stay under the limit, the limit cannot refuse them, and the
+    // probe (which costs the start-up half a millisecond) is not needed.
+    if (const unsigned long tasks = systemTasks();
+        tasks > 0 && limit.rlim_cur != RLIM_INFINITY &&
+        tasks + static_cast<unsigned long>(count) < limit.rlim_cur)
         return {};
     Gate gate;
     pthread_attr_t attr;
