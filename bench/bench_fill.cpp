@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Filling the file list the way a change of folder does (one read in the worker, the sort, the
-// model), for folders of 10,000, 100,000 and 1,000,000 files made for the run, beside `ls -1` on
-// the same folder (which sorts by the locale's collation too); the memory the list keeps beyond
-// the names, resident after the fill and at its peak; and, at 10,000 files, the cost of the
-// worker: the same read done in this process beside it.
+// Filling the file list the way a change of folder does: the engine's folder list linked to the
+// program's TFileListBox, over the system layer's file system (one read in the worker, the sort,
+// the list's model), for folders of 10,000, 100,000 and 1,000,000 files made for the run, beside
+// `ls -1` on the same folder (which sorts by the locale's collation too); the memory the list
+// keeps beyond the names, resident after the fill and at its peak; and, at 10,000 files, the cost
+// of the worker: the same read done in this process beside it. In-process figures: the paint is
+// not in them (bench_outside measures from outside).
 #include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -11,7 +13,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QListView>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -20,11 +21,10 @@
 
 #include "collation.h"
 #include "common.h"
-#include "core/prefixsearch.h"
-#include "filelist.h"
+#include "core/browsing.h"
+#include "filelistbox.h"
 #include "folders.h"
-#include "namelistmodel.h"
-#include "textrules.h"
+#include "systemfs.h"
 
 namespace {
 
@@ -44,6 +44,13 @@ std::pair<double, double> residentAndPeak() {
 
 void resetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// What one read through the system layer gives of a folder's files, entering it.
+sys::NameTable readFiles(const std::string& folder) {
+    core::ReadRequest request;
+    request.folders = false;
+    return std::move(sys::fileSystem().enter(folder, request).files);
 }
 
 // The same read without the worker: enter, enumerate, type the links, sort the same way.
@@ -75,7 +82,6 @@ sys::NameTable readHere(const std::string& folder) {
     if (!getcwd(buf, sizeof buf))
         return names;
     order.finish();
-    filelist::keepNames(names);
     return names;
 }
 
@@ -95,28 +101,38 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) sizes.push_back(std::strtoul(argv[i], nullptr, 10));
     if (sizes.empty())
         sizes = {10000, 100000, 1000000};
-    NameListModel model;
+    // The window's chain: the folder list reads both lists and hands the files to the file list.
+    bench::Folder empty("fill-empty");
+    if (chdir(empty.path().c_str()) != 0)
+        return 1;
+    TFileListBox list;
+    list.resize(353, 161);
+    core::FolderList folders(sys::fileSystem());
+    folders.SetFileList(&list.Engine());
+    list.CreateWnd();
+    folders.Create();
     for (std::size_t n : sizes) {
         bench::Folder folder("fill-" + std::to_string(n));
         bench::makeFiles(folder.path(), n);
         const int runs = n >= 1000000 ? 3 : 7;
 
         // Memory first, from an empty list: what stays beyond the names, and the peak.
-        model.setNames({});
+        folders.SetDirectory(empty.path());
         malloc_trim(0);
         resetPeak();
         const auto [rss0, hwm0] = residentAndPeak();
+        folders.SetDirectory(folder.path());
+        const auto [rss1, hwm1] = residentAndPeak();
         std::size_t nameBytes = 0;
         {
-            sys::NameTable names = filelist::fill(folder.path(), "*.*");
-            nameBytes = names.nameBytes() - names.size();  // without the terminators
-            model.setNames(std::move(names));
-        }
-        const auto [rss1, hwm1] = residentAndPeak();
-        {
             // Every name, in the order of a sort of the whole table at once.
-            const sys::NameTable& names = model.names();
-            const sys::NameTable whole = sys::sortedByCollation(names);
+            const sys::NameTable& names = list.Engine().Items();
+            nameBytes = names.nameBytes() - names.size();  // without the terminators
+            sys::NameTable whole;
+            sys::SortWhileFilling order(whole);
+            for (std::size_t i = 0; i < names.size(); ++i) whole.add(names[i]);
+            order.more();
+            order.finish();
             bool same = names.size() == n;
             for (std::size_t i = 0; same && i < names.size(); ++i) same = names[i] == whole[i];
             if (!same)
@@ -127,10 +143,13 @@ int main(int argc, char** argv) {
         const double perEntryPeak =
             (hwm1 - rss0 - static_cast<double>(nameBytes)) / static_cast<double>(n);
 
-        const double fill = bench::timeMs(runs, [&] {
-            model.setNames({});
-            model.setNames(filelist::fill(folder.path(), "*.*"));
-        });
+        // Each round comes from the empty folder, so that the folder is really changed.
+        std::vector<double> fills;
+        for (int r = 0; r < runs; ++r) {
+            folders.SetDirectory(empty.path());
+            fills.push_back(bench::timeMs(1, [&] { folders.SetDirectory(folder.path()); }));
+        }
+        const double fill = bench::median(fills);
         const double ls =
             bench::timeMs(runs, [&] { bench::shell("ls -1 >/dev/null", folder.path()); });
         const double goal = n >= 1000000 ? 0.4 : 0.5;
@@ -141,7 +160,7 @@ int main(int argc, char** argv) {
             // The worker's cost on the normal path, in alternating rounds.
             std::vector<double> worker, here;
             for (int round = 0; round < 21; ++round) {
-                worker.push_back(bench::timeMs(1, [&] { filelist::fill(folder.path(), "*.*"); }));
+                worker.push_back(bench::timeMs(1, [&] { readFiles(folder.path()); }));
                 here.push_back(bench::timeMs(1, [&] { readHere(folder.path()); }));
             }
             const double w = bench::median(worker), h = bench::median(here);
@@ -154,34 +173,25 @@ int main(int argc, char** argv) {
                 w, h, w / h);
         }
         if (n == 1000000) {
-            // The view over a million rows: layout, a jump to the end, and a search that matches
-            // nothing (the worst case: every name is looked at).
-            QListView view;
-            view.setUniformItemSizes(true);
-            view.resize(353, 161);
+            // The list over a million rows: shown, a jump to the end and back (a keystroke in
+            // it is timed from outside: bench_outside keys).
             const double attach = bench::timeMs(1, [&] {
-                view.setModel(&model);
-                view.show();
+                list.show();
                 QApplication::processEvents();
             });
             const double scroll = bench::timeMs(3, [&] {
-                view.scrollToBottom();
+                list.scrollToBottom();
                 QApplication::processEvents();
-                view.scrollToTop();
+                list.scrollToTop();
                 QApplication::processEvents();
             });
-            const auto& names = model.names();
-            const auto entries = core::SearchEntries::of(names);
-            const double search = bench::timeMs(5, [&] {
-                core::PrefixSearch s(sys::textRules());
-                s.typeInList(U'q', 0, entries);
-            });
-            std::printf(
-                "1,000,000 rows: show %.1f ms, scroll to end and back %.1f ms, "
-                "prefix search with no match %.1f ms\n",
-                attach, scroll, search);
-            view.setModel(nullptr);
+            std::printf("1,000,000 rows: show %.1f ms, scroll to end and back %.1f ms\n", attach,
+                        scroll);
+            list.hide();
         }
+        folders.SetDirectory(empty.path());  // before the folder goes
     }
+    if (chdir("/") != 0)
+        return 1;
     return 0;
 }

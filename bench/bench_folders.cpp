@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Changing to a folder of 100,000 subfolders the way the folder list does (one read in the
-// worker for both lists, the sort) beside `ls -1` in the same folder, and building the volume
-// list from a 2,000-line mount table.
+// Changing to a folder of 100,000 subfolders the way the folder list does (the engine's folder
+// list and file list over the system layer's file system: one read in the worker for both lists,
+// the sort, the entries) beside `ls -1` in the same folder, and building the volume list from a
+// 2,000-line mount table.
 #include <dirent.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -14,9 +15,10 @@
 
 #include "collation.h"
 #include "common.h"
-#include "dirtree.h"
+#include "core/browsing.h"
 #include "drives.h"
 #include "folders.h"
+#include "systemfs.h"
 
 namespace {
 
@@ -84,12 +86,23 @@ int main(int argc, char** argv) {
     {
         bench::Folder folder("folders");
         bench::makeFolders(folder.path(), 100000);
-        const double rebuild = bench::timeMs(7, [&] {
-            sys::FolderRead read = sys::readFolder(folder.path(), {});
-            const dirtree::Entries e(read.folder, std::move(read.folders));
-            if (e.size() < 100000)
+        bench::Folder empty("folders-empty");
+        if (chdir(empty.path().c_str()) != 0)
+            return 1;
+        core::FileList files(sys::fileSystem());
+        core::FolderList list(sys::fileSystem());
+        list.SetFileList(&files);
+        list.Create();
+        // Each round comes from the empty folder, so that the folder is really changed.
+        std::vector<double> rounds;
+        for (int r = 0; r < 7; ++r) {
+            list.SetDirectory(empty.path());
+            rounds.push_back(bench::timeMs(1, [&] { list.SetDirectory(folder.path()); }));
+            if (list.Items().size() < 100000)
                 std::printf("short listing!\n");
-        });
+        }
+        list.SetDirectory(empty.path());  // before the folder goes
+        const double rebuild = bench::median(rounds);
         const double ls =
             bench::timeMs(7, [&] { bench::shell("ls -1 >/dev/null", folder.path()); });
         std::printf(

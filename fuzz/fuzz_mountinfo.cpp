@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/paths.h"
 #include "drives.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -18,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (d.mountPoint.empty() || d.mountPoint.front() != '/')
             __builtin_trap();
         (void)sys::driveText(d);
-        const std::size_t i = sys::driveOf(drives, d.mountPoint + "/x");
-        if (i >= drives.size())
+        if (core::holdsPath(d.mountPoint, d.mountPoint + "/x", core::PathStyle::Posix) == 0)
             __builtin_trap();  // a drive always holds its own folders
     }
     return 0;

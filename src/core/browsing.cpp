@@ -100,7 +100,10 @@ std::string FileList::FileName() const {
 bool FileList::Open(WindowRef owner) {
     if (itemIndex_ < 0)
         return false;
-    fs_.open(directory_, names_[static_cast<std::size_t>(itemIndex_)], owner);
+    OpenRequest request;
+    request.owner = owner;
+    request.file = FileName();
+    fs_.open(request);
     return true;
 }
 

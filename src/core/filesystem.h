@@ -56,6 +56,21 @@ struct Volume {
 // The window an open request belongs to, as the platform knows it (opaque here).
 using WindowRef = void*;
 
+// The restore show command of the shell's open request (SW_RESTORE).
+constexpr int kShowRestore = 9;
+
+// The open request for the selected file, in the shell's terms: the default action of the file's
+// type, no parameters, and an empty working folder, so that the started program gets the
+// process's current folder, which is the folder on show.
+struct OpenRequest {
+    WindowRef owner = nullptr;
+    const char* operation = nullptr;  // none: the default action
+    std::string file;                 // the selected file path, whole
+    const char* parameters = nullptr;
+    const char* directory = "";  // empty, not null
+    int showCommand = kShowRestore;
+};
+
 class FileSystem {
   public:
     virtual ~FileSystem() = default;
@@ -81,9 +96,9 @@ class FileSystem {
                                    const ReadRequest& request) = 0;
     // The volumes of the machine, in the drive selector's order.
     virtual std::vector<Volume> volumes() = 0;
-    // The open request for a file of the folder on show, which is the process's current folder.
-    // Raises only when the request cannot be made at all.
-    virtual void open(const std::string& folder, std::string_view name, WindowRef owner) = 0;
+    // Hands an open request for a file of the folder on show (the process's current folder) to
+    // the shell. Raises only when the request cannot be made at all.
+    virtual void open(const OpenRequest& request) = 0;
 };
 
 }  // namespace core

@@ -114,8 +114,9 @@ class ScriptedFs final : public core::FileSystem {
         return enter(folder, request);
     }
     std::vector<core::Volume> volumes() override { return vols; }
-    void open(const std::string& folder, std::string_view name, core::WindowRef) override {
-        opened.push_back(core::joinPath(folder, name, core::PathStyle::Posix));
+    void open(const core::OpenRequest& request) override {
+        opened.push_back(request.file);
+        requests.push_back(request);
     }
 
     std::map<std::string, Folder> tree;
@@ -124,6 +125,7 @@ class ScriptedFs final : public core::FileSystem {
     std::string process;         // the process's current folder
     std::vector<std::string> entered;
     std::vector<std::string> opened;
+    std::vector<core::OpenRequest> requests;
     int calls = 0;
     // Runs in the middle of every read: a slow listing during which things change underneath.
     std::function<void(const std::string&)> whileReading;

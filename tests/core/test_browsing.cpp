@@ -321,6 +321,24 @@ TEST_F(Browsing, TheFileListSelectsNothingAfterEveryChangeAndOpensTheSelection) 
     EXPECT_EQ(files->FileName(), "/boot.ini");  // one separator at a root
 }
 
+TEST_F(Browsing, TheOpenRequestAsksForTheDefaultActionOfTheWholePathAndNothingMore) {
+    fs.tree["/home/ann"].files = {"my report.doc"};
+    files->Update();
+    files->SetItemIndex(0);
+    int window = 0;
+    ASSERT_TRUE(files->Open(&window));
+    ASSERT_EQ(fs.requests.size(), 1u);
+    const core::OpenRequest& r = fs.requests[0];
+    EXPECT_EQ(r.owner, &window);
+    EXPECT_EQ(r.operation, nullptr);               // the default action of the file's type
+    EXPECT_EQ(r.file, "/home/ann/my report.doc");  // whole, without added quotes
+    EXPECT_EQ(r.parameters, nullptr);
+    ASSERT_NE(r.directory, nullptr);  // the empty working folder: the process's own
+    EXPECT_STREQ(r.directory, "");
+    EXPECT_EQ(r.showCommand, 9);  // SW_RESTORE
+    EXPECT_EQ(fs.process, "/home/ann");
+}
+
 TEST_F(Browsing, AFolderChangedUnderneathFailsToRefreshWithoutMovingAnything) {
     fs.removeFolder("/home/ann");
     const Seen before = seen();
@@ -493,6 +511,24 @@ TEST_F(Browsing, FolderNamesAreDrawnInLowerCaseWhereTheVolumeDoesNotPreserveCase
     fs.addFolder("/home/ann/Docs");
     dirs->SetDirectory("/home/ann/Docs");
     EXPECT_EQ(dirs->DrawnText(3), "Docs");  // as stored
+}
+
+TEST(DriveSelector, AFoldersVolumeIsTheLongestRootThatHoldsItComponentByComponent) {
+    ScriptedFs fs;
+    for (const char* root : {"/", "/home", "/mnt/nfs"}) fs.addVolume(root);
+    fs.process = "/";
+    core::DriveSelector drives(fs);
+    drives.Create();
+    const auto of = [&](std::string_view folder) {
+        const auto i = drives.volumeOf(folder);
+        return i ? drives.Volumes()[*i].root : std::string("none");
+    };
+    EXPECT_EQ(of("/"), "/");
+    EXPECT_EQ(of("/home"), "/home");
+    EXPECT_EQ(of("/home/ann/docs"), "/home");
+    EXPECT_EQ(of("/homework"), "/");  // a prefix of the text, not of the path
+    EXPECT_EQ(of("/mnt/nfs/a"), "/mnt/nfs");
+    EXPECT_EQ(of("/mnt"), "/");
 }
 
 TEST(CaseRule, NamesAreDrawnInLowerCaseOnlyWhereTheVolumeDoesNotPreserveCase) {

@@ -11,13 +11,16 @@ import unittest
 from harness import TITLE, LauncherTest, keys_for, wait_for
 
 
-class SelectorTest(LauncherTest):
+class VolumesTest(LauncherTest):
+    """A test's own tmpfs volumes, one a name, under its temporary folder; each is unmounted at
+    the end, and take_away() ends one while the program runs."""
+    names = ()
+
     def setUp(self):
         super().setUp()
         if os.geteuid() != 0:
             self.skipTest("needs root to mount volumes")
-        # Three volumes side by side in the selector; the middle one goes away after start-up.
-        self.volumes = [self.path(n) for n in ("a", "b", "c")]
+        self.volumes = [self.path(n) for n in self.names]
         self.mounted = []
         for v in self.volumes:
             os.mkdir(v)
@@ -29,14 +32,22 @@ class SelectorTest(LauncherTest):
             subprocess.run(["umount", "-l", v], check=False)
         super().tearDown()
 
-    def kill_middle(self):
-        self.unmount(self.volumes[1])
-        self.mounted.remove(self.volumes[1])
+    def take_away(self, volume):
+        self.unmount(volume)
+        self.mounted.remove(volume)
 
     def boxes(self, l):
         """The error boxes up (the open drop-down carries the title too, but is no dialog)."""
         return [w for w in l.find(TITLE)
                 if "DIALOG" in l.display.run("xprop", "-id", w, "_NET_WM_WINDOW_TYPE")]
+
+
+class SelectorTest(VolumesTest):
+    # Three volumes side by side in the selector; the middle one goes away after start-up.
+    names = ("a", "b", "c")
+
+    def kill_middle(self):
+        self.take_away(self.volumes[1])
 
     def answer_box(self, l):
         box = wait_for(lambda: self.boxes(l), what="an error box")
@@ -81,51 +92,33 @@ class SelectorTest(LauncherTest):
         self.assertEqual(l.cwd(), os.fsencode(self.volumes[0]))
         self.assertTrue(l.alive())
 
-class TypedNameTest(LauncherTest):
+class TypedNameTest(VolumesTest):
     """Typing a volume's own name in the drive selector: the volume named is entered, and no
     other on the way, though every entry begins with "/"."""
 
     def setUp(self):
-        super().setUp()
-        if os.geteuid() != 0:
-            self.skipTest("needs root to mount volumes")
         # Names that no volume of this machine begins with, and that do not begin alike.
         tag = "".join(random.choice(string.ascii_lowercase) for _ in range(6))
-        self.names = ["qx" + tag + "gone", "zy" + tag + "here"]
-        self.mounted = []
-        for n in self.names:
-            v = self.path(n)
-            os.mkdir(v)
-            subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "launch-selector", v], check=True)
-            self.mounted.append(v)
-
-    def tearDown(self):
-        for v in self.mounted:
-            subprocess.run(["umount", "-l", v], check=False)
-        super().tearDown()
-
-    def error_boxes(self, l):
-        return [w for w in l.find(TITLE)
-                if "DIALOG" in l.display.run("xprop", "-id", w, "_NET_WM_WINDOW_TYPE")]
+        self.names = ("qx" + tag + "gone", "zy" + tag + "here")
+        super().setUp()
 
     def test_a_volume_typed_by_its_name_is_entered_and_a_gone_one_reports_over_the_window(self):
         start = self.path("start")
         os.mkdir(start)
         l = self.start(cwd=start)  # the selector has the focus
-        gone, here = self.mounted
-        self.unmount(gone)
-        self.mounted.remove(gone)
+        gone, here = self.volumes
+        self.take_away(gone)
         l.type(*keys_for(self.names[1].upper()))
         wait_for(lambda: l.cwd() == os.fsencode(here), what="the volume typed")
-        self.assertEqual(self.error_boxes(l), [])  # no other volume was tried on the way
+        self.assertEqual(self.boxes(l), [])  # no other volume was tried on the way
         # The gone one, typed by its name, is tried and reported in a box kept over the window.
         time.sleep(0.6)  # a new prefix
         l.type(*keys_for(self.names[0][:3]))
-        box = wait_for(lambda: self.error_boxes(l), what="the error box")[0]
+        box = wait_for(lambda: self.boxes(l), what="the error box")[0]
         transient = l.display.run("xprop", "-id", box, "WM_TRANSIENT_FOR")
         self.assertEqual(int(transient.split("#")[-1].strip(), 16), int(l.window), transient)
         l.key("Return", wid=box)
-        wait_for(lambda: not self.error_boxes(l), what="the error box to close")
+        wait_for(lambda: not self.boxes(l), what="the error box to close")
         self.assertEqual(l.cwd(), os.fsencode(here))
 
 

@@ -4,16 +4,24 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFont>
 #include <QMessageBox>
+#include <QStringList>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <vector>
 
+// A message box as it was shown, once it had its size.
 struct SeenBox {
     QString caption;
     QString text;
     QMessageBox::Icon icon;
     bool applicationModal;
+    QStringList buttons;  // their texts, without the shortcut marks
+    int width = 0;
+    QFont font;
+    QWindow* transientParent = nullptr;  // the window it is kept over
 };
 
 // Whether a message box is up.
@@ -42,8 +50,16 @@ class BoxAnswerer {
             if (!box || !box->isVisible() || box->property("answered").toBool())
                 continue;
             box->setProperty("answered", true);
-            SeenBox s{box->windowTitle(), box->text(), box->icon(),
-                      box->windowModality() == Qt::ApplicationModal};
+            SeenBox s{box->windowTitle(),
+                      box->text(),
+                      box->icon(),
+                      box->windowModality() == Qt::ApplicationModal,
+                      {},
+                      box->width(),
+                      box->font(),
+                      box->windowHandle() ? box->windowHandle()->transientParent() : nullptr};
+            for (QAbstractButton* b : box->buttons())
+                s.buttons << b->text().remove(QLatin1Char('&'));
             seen_.push_back(s);
             QAbstractButton* b = answer_ ? box->button(answer_(s)) : box->defaultButton();
             if (!b)

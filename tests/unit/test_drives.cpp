@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/paths.h"
 #include "drives.h"
 #include "support/fixture.h"
 
@@ -76,6 +77,13 @@ std::vector<std::string> textsOf(const std::vector<sys::Drive>& drives) {
     v.reserve(drives.size());
     for (const auto& d : drives) v.push_back(sys::driveText(d));
     return v;
+}
+
+// The case rules of a folder's volume, as a read of the folder gives them (nothing entered).
+sys::CaseFlags caseFlagsOf(const std::string& folder) {
+    sys::ReadRequest request;
+    request.enter = request.files = request.folders = false;
+    return sys::readFolder(folder, request).caseFlags;
 }
 
 }  // namespace
@@ -157,19 +165,6 @@ TEST(Drives, ALaterMountOnThePointHidesTheEarlier) {
                               fakeProbe());
     ASSERT_EQ(drives.size(), 2u);
     EXPECT_EQ(drives[1].type, sys::DriveType::RamDisk);
-}
-
-TEST(Drives, TheDriveOfAFolderIsTheLongestComponentPrefix) {
-    const auto drives = sys::drivesFromMounts(sys::parseMountInfo(kDesktop), fakeProbe());
-    const auto of = [&](const char* folder) {
-        return drives[sys::driveOf(drives, folder)].mountPoint;
-    };
-    EXPECT_EQ(of("/"), "/");
-    EXPECT_EQ(of("/home"), "/home");
-    EXPECT_EQ(of("/home/ann/docs"), "/home");
-    EXPECT_EQ(of("/homework"), "/");  // a prefix of the text, not of the path
-    EXPECT_EQ(of("/mnt/nfs/a"), "/mnt/nfs");
-    EXPECT_EQ(of("/mnt"), "/");
 }
 
 TEST(Drives, AVolumeThatDoesNotPreserveCaseIsShownInLowerCase) {
@@ -258,7 +253,10 @@ TEST_F(RealMounts, ATmpfsIsARamDisk) {
     ASSERT_TRUE(ram);
     EXPECT_EQ(ram->type, sys::DriveType::RamDisk);
     EXPECT_EQ(sys::driveText(*ram), dir_ / "ram: []");
-    EXPECT_EQ(drives[sys::driveOf(drives, dir_ / "ram/sub/deeper")].mountPoint, dir_ / "ram");
+    // Its mount point, as the table gives it, holds the folders on it (the longest root that
+    // holds a folder is its volume: tests/core).
+    EXPECT_NE(core::holdsPath(ram->mountPoint, dir_ / "ram/sub/deeper", core::PathStyle::Posix),
+              0u);
     EXPECT_EQ(fsTypeOf(dir_ / "ram"), "tmpfs");
     fixture::makeDir(dir_ / "ram/sub");
     EXPECT_EQ(fsTypeOf(dir_ / "ram/sub"), "tmpfs");
@@ -276,7 +274,7 @@ TEST_F(RealMounts, ALabelledExt4ImageIsAFixedDriveWithItsLabel) {
     EXPECT_EQ(ext->type, sys::DriveType::Fixed);  // a loop device is not removable
     EXPECT_EQ(sys::driveText(*ext), dir_ / "ext: [Photos]");
     EXPECT_EQ(fsTypeOf(dir_ / "ext"), "ext4");
-    const auto flags = sys::caseFlagsOf(dir_ / "ext");
+    const auto flags = caseFlagsOf(dir_ / "ext");
     EXPECT_TRUE(flags.caseSensitive);
     EXPECT_TRUE(flags.preservesCase);
 }
@@ -295,7 +293,7 @@ TEST_F(RealMounts, AVfatImageIsCaseInsensitiveAndPreservesCase) {
         EXPECT_EQ(fat->name, "STICK");
     }
     EXPECT_EQ(fsTypeOf(dir_ / "fat"), "vfat");
-    const auto flags = sys::caseFlagsOf(dir_ / "fat");
+    const auto flags = caseFlagsOf(dir_ / "fat");
     EXPECT_FALSE(flags.caseSensitive);
     EXPECT_TRUE(flags.preservesCase);
 }
@@ -308,7 +306,7 @@ TEST_F(RealMounts, AFatImageMountedAsMsdosDoesNotPreserveCase) {
     if (!mountImage("Old Disk", "mkfs.vfat -n STICK", "msdos"))
         GTEST_SKIP() << "no loop devices";
     EXPECT_EQ(fsTypeOf(dir_ / "Old Disk"), "msdos");
-    const auto flags = sys::caseFlagsOf(dir_ / "Old Disk");
+    const auto flags = caseFlagsOf(dir_ / "Old Disk");
     EXPECT_FALSE(flags.caseSensitive);
     EXPECT_FALSE(flags.preservesCase);
     const auto drives = sys::readDrives();

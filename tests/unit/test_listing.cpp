@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// Folders as the program reads them: through the system layer's file system (what the browsing
+// engine asks), and the engine itself, on real folders; and the order the names are put in.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,10 +14,11 @@
 #include <vector>
 
 #include "collation.h"
+#include "core/browsing.h"
 #include "errors.h"
-#include "filelist.h"
 #include "folders.h"
 #include "support/fixture.h"
+#include "systemfs.h"
 
 using fixture::TempDir;
 
@@ -27,45 +30,82 @@ std::vector<std::string> namesOf(const sys::NameTable& t) {
     return v;
 }
 
+// The names in list order: the whole table sorted at once.
 std::vector<std::string> sorted(const std::vector<std::string>& names) {
     sys::NameTable t;
+    sys::SortWhileFilling order(t);
     for (const auto& n : names) t.add(n);
-    return namesOf(sys::sortedByCollation(t));
+    order.more();
+    order.finish();
+    return namesOf(t);
 }
 
-// Restores the process's folder after a test that moves it.
-class FolderTest : public ::testing::Test {
+// Reading a folder enters it: the process's folder is put back after each test.
+class Listing : public ::testing::Test {
   protected:
     void TearDown() override { ASSERT_EQ(chdir(start_.c_str()), 0); }
+
+    // What the engine gets when it reads a folder through the system layer.
+    static core::FolderRead read(const std::string& folder, bool files, bool folders,
+                                 std::string_view mask = "*.*") {
+        core::ReadRequest request;
+        request.files = files;
+        request.folders = folders;
+        request.mask = mask;
+        return sys::fileSystem().enter(folder, request);
+    }
+
     std::string start_ = sys::currentFolder();
 };
 
-}  // namespace
-
-TEST(FileListing, ListsOrdinaryFilesOnly) {
-    TempDir d;
+// A folder with an entry of every kind: files, hidden ones, folders and case twins, a FIFO, a
+// socket, links to each and links that lead nowhere.
+void makeEveryKind(const TempDir& d) {
     fixture::writeFile(d / "plain.txt");
     fixture::writeFile(d / "noextension");
     fixture::writeFile(d / "read-only");
     chmod((d / "read-only").c_str(), 0444);
     fixture::writeFile(d / ".hidden");
-    fixture::makeDir(d / "folder");
-    fixture::makeDir(d / ".hidden-folder");
+    for (const char* n : {"Docs", "docs", ".git", "b", "A"}) fixture::makeDir(d / n);
     fixture::makeFifo(d / "fifo");
     fixture::makeSocket(d / "socket");
     fixture::makeLink("plain.txt", d / "link-to-file");
-    fixture::makeLink("folder", d / "link-to-folder");
+    fixture::makeLink("b", d / "link-to-folder");
+    fixture::makeLink(".git", d / ".hidden-link");
     fixture::makeLink("nowhere", d / "dangling");
     fixture::makeLink("loop-b", d / "loop-a");
     fixture::makeLink("loop-a", d / "loop-b");
     fixture::makeLink("/dev/null", d / "link-to-device");
+}
 
+}  // namespace
+
+TEST_F(Listing, FilesAreTheOrdinaryOnes) {
+    TempDir d;
+    makeEveryKind(d);
     // The FIFO is never opened: listing would block forever if it were.
-    EXPECT_EQ(sorted(namesOf(sys::listFiles(d.path(), "*.*"))),
+    EXPECT_EQ(namesOf(read(d.path(), true, false).files),
               (std::vector<std::string>{"link-to-file", "noextension", "plain.txt", "read-only"}));
 }
 
-TEST(FileListing, NamesAreKeptAsTheirBytes) {
+TEST_F(Listing, SubfoldersLeaveHiddenOnesOutAndListCaseTwinsBoth) {
+    TempDir d;
+    makeEveryKind(d);
+    const std::vector<std::string> expected = {"A", "b", "Docs", "docs", "link-to-folder"};
+    EXPECT_EQ(namesOf(read(d.path(), false, true).folders), expected);
+
+    // The engine's folder list keeps both twins too: this volume tells names apart by case.
+    ASSERT_EQ(chdir(start_.c_str()), 0);
+    core::FolderList list(sys::fileSystem());
+    list.SetDirectory(d.path());
+    std::vector<std::string> subfolders;
+    for (std::size_t i = 0; i < list.Items().size(); ++i)
+        if (list.Items().role(i) == core::Role::Subfolder)
+            subfolders.emplace_back(list.Items().text(i));
+    EXPECT_EQ(subfolders, expected);
+}
+
+TEST_F(Listing, NamesAreKeptAsTheirBytes) {
     TempDir d;
     const std::vector<std::string> names = {
         "\xFF\xFE.bin",  // not UTF-8
@@ -77,32 +117,47 @@ TEST(FileListing, NamesAreKeptAsTheirBytes) {
         "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",  // привет
     };
     for (const auto& n : names) fixture::writeFile(d / n);
-    const auto listed = namesOf(sys::listFiles(d.path(), "*.*"));
-    EXPECT_EQ(sorted(listed), sorted(names));
-    // The selected file path carries the exact bytes.
-    EXPECT_EQ(filelist::selectedFilePath(d.path(), std::string_view("\xFF\xFE.bin")),
-              d.path() + "/\xFF\xFE.bin");
+    fixture::makeDir(d / "\xFF\xFE folder");
+    const core::FolderRead listed = read(d.path(), true, true);
+    EXPECT_EQ(namesOf(listed.files), sorted(names));
+    EXPECT_EQ(namesOf(listed.folders), (std::vector<std::string>{"\xFF\xFE folder"}));
+    // The engine's selected file path carries the exact bytes.
+    ASSERT_EQ(chdir(start_.c_str()), 0);
+    core::FileList list(sys::fileSystem());
+    list.SetDirectory(d.path());
+    const std::vector<std::string> shown = namesOf(list.Items());
+    const auto at = std::find(shown.begin(), shown.end(), "\xFF\xFE.bin");
+    ASSERT_NE(at, shown.end());
+    list.SetItemIndex(static_cast<int>(at - shown.begin()));
+    EXPECT_EQ(list.FileName(), d.path() + "/\xFF\xFE.bin");
 }
 
 // The mask's own rules are the core's (tests/core); here, that the listing applies it.
-TEST(FileListing, ListsWhatTheMaskMatches) {
+TEST_F(Listing, ListsWhatTheMaskMatches) {
     TempDir d;
     fixture::writeFile(d / "a.doc");
     fixture::writeFile(d / "b.txt");
     fixture::writeFile(d / "c.png");
-    EXPECT_EQ(sorted(namesOf(sys::listFiles(d.path(), "*.txt;*.doc"))),
-              (std::vector<std::string>{"a.doc", "b.txt"}));
+    fixture::makeDir(d / "folder.txt");
+    const core::FolderRead listed = read(d.path(), true, true, "*.txt;*.doc");
+    EXPECT_EQ(namesOf(listed.files), (std::vector<std::string>{"a.doc", "b.txt"}));
+    EXPECT_EQ(namesOf(listed.folders), (std::vector<std::string>{"folder.txt"}));  // no mask
 }
 
+// The file system shows the busy pointer from here.
 TEST(FileListing, CallsOnManyOnceAtTheHundredAndFirstName) {
     TempDir d;
     for (int i = 0; i < 100; ++i) fixture::writeFile(d / ("f" + std::to_string(i)));
+    for (int i = 0; i < 150; ++i) fixture::makeDir(d / ("d" + std::to_string(i)));  // not counted
     int calls = 0;
-    sys::listFiles(d.path(), "*.*", [&] { ++calls; });
+    sys::ReadRequest request;
+    request.enter = false;
+    request.onMany = [&] { ++calls; };
+    sys::readFolder(d.path(), request);
     EXPECT_EQ(calls, 0);
     fixture::writeFile(d / "one-more");
     fixture::writeFile(d / "and-another");
-    sys::listFiles(d.path(), "*.*", [&] { ++calls; });
+    sys::readFolder(d.path(), request);
     EXPECT_EQ(calls, 1);
 }
 
@@ -217,10 +272,6 @@ TEST(Collation, RunsSortedOnManyThreadsGiveTheOrderOfTheCollatorAlone) {
                 order.finish();
                 EXPECT_EQ(namesOf(table), expected)
                     << c.icu << ", " << n << " names on " << threads << " threads";
-                // Sorted again, a table whose names no longer lie in its order.
-                sys::sortByCollation(table);
-                EXPECT_EQ(namesOf(table), expected)
-                    << c.icu << ", " << n << " names on " << threads << " threads, sorted again";
             }
             EXPECT_EQ(sorted(names), expected) << c.icu << ", " << n << " names at once";
         }
@@ -240,18 +291,30 @@ TEST(Collation, TheCLocaleSortsWithoutRegardToCaseToo) {
                                            "Арбуз2", "Бета1", "бета1", "Яблоко", "яблоко"}));
 }
 
-TEST_F(FolderTest, EnteringAFolderFollowsItAndReadsItBack) {
+TEST_F(Listing, EnteringAFolderFollowsItAndReadsItBack) {
     TempDir d;
     fixture::makeDir(d / "sub");
     fixture::makeLink("sub", d / "via-link");
-    const auto entered = filelist::enterFolder(start_, d / "via-link");
-    ASSERT_TRUE(entered);
-    EXPECT_EQ(*entered, d / "sub");  // as the system reports it
+    const core::FolderRead entered = read(d / "via-link", false, false);
+    EXPECT_EQ(entered.folder, d / "sub");  // as the system reports it
     EXPECT_EQ(sys::currentFolder(), d / "sub");
-    EXPECT_FALSE(filelist::enterFolder(*entered, *entered));  // the same folder: nothing
+
+    // The engine's file list shows the folder so, and does not enter the folder on show again
+    // (its volume may no longer answer): moved away behind its back, the process stays there.
+    ASSERT_EQ(chdir(start_.c_str()), 0);
+    core::FileList list(sys::fileSystem());
+    int changes = 0;
+    list.OnChange = [&] { ++changes; };
+    list.SetDirectory(d / "via-link");
+    EXPECT_EQ(list.Directory(), d / "sub");
+    EXPECT_EQ(sys::currentFolder(), d / "sub");
+    ASSERT_EQ(chdir(d.path().c_str()), 0);
+    list.SetDirectory(d / "sub");
+    EXPECT_EQ(sys::currentFolder(), d.path());
+    EXPECT_EQ(changes, 1);
 }
 
-TEST_F(FolderTest, AFolderThatCannotBeEnteredRaisesAndLeavesTheProcessWhereItWas) {
+TEST_F(Listing, AFolderThatCannotBeEnteredRaisesAndLeavesTheProcessWhereItWas) {
     TempDir d;
     fixture::makeDir(d / "here");
     fixture::writeFile(d / "file");
@@ -268,7 +331,7 @@ TEST_F(FolderTest, AFolderThatCannotBeEnteredRaisesAndLeavesTheProcessWhereItWas
     };
     for (const auto& c : cases) {
         try {
-            filelist::enterFolder(here, c.path);
+            read(c.path, true, true);
             ADD_FAILURE() << "no error for " << c.path.substr(0, 60);
         } catch (const sys::EInOutError& e) {
             EXPECT_STREQ(e.what(), c.text);
@@ -277,11 +340,12 @@ TEST_F(FolderTest, AFolderThatCannotBeEnteredRaisesAndLeavesTheProcessWhereItWas
     }
 }
 
-TEST_F(FolderTest, PermissionsAreCheckedForReal) {
+TEST_F(Listing, PermissionsAreCheckedForReal) {
     TempDir d;
     fixture::makeDir(d / "closed");    // no permissions at all
     fixture::makeDir(d / "passable");  // may be entered, not read
     fixture::writeFile(d / "passable/inside");
+    fixture::makeDir(d / "passable/sub");
     chmod((d / "closed").c_str(), 0);
     chmod((d / "passable").c_str(), 0111);
     const std::string closed = d / "closed", passable = d / "passable";
@@ -289,7 +353,7 @@ TEST_F(FolderTest, PermissionsAreCheckedForReal) {
         if (chdir(d.path().c_str()) != 0)  // the list's folder is the process's folder
             return 7;
         try {
-            filelist::enterFolder(d.path(), closed);
+            read(closed, true, true);
             return 1;  // entered a folder without permission
         } catch (const sys::EInOutError& e) {
             if (std::string(e.what()) != "File access denied")
@@ -297,9 +361,10 @@ TEST_F(FolderTest, PermissionsAreCheckedForReal) {
         }
         if (sys::currentFolder() != d.path())  // the list's folder, entered before the failure
             return 3;
-        // Entered, but the listing is refused: an empty list, no error.
+        // Entered, but the listing is refused: empty lists, no error.
         try {
-            if (!filelist::fill(passable, "*.*").empty())
+            const core::FolderRead r = read(passable, true, true);
+            if (!r.files.empty() || !r.folders.empty())
                 return 4;
             if (sys::currentFolder() != passable)
                 return 5;
@@ -310,4 +375,14 @@ TEST_F(FolderTest, PermissionsAreCheckedForReal) {
     });
     EXPECT_EQ(status, 0) << "1: entered; 2: wrong error; 3: left the list's folder; 4-6: the "
                             "refused listing was not an empty list in the folder; 7: set-up";
+}
+
+// What the engine compares folder names by on a volume that ignores case (the FAT family).
+TEST(SameFolder, ASCIILettersOnlyOnACaseInsensitiveVolume) {
+    const core::TextRules& rules = sys::fileSystem().nameRules();
+    EXPECT_TRUE(core::sameFolder("/a/B", "/a/B", true, rules));
+    EXPECT_FALSE(core::sameFolder("/a/B", "/a/b", true, rules));
+    EXPECT_TRUE(core::sameFolder("/a/B", "/a/b", false, rules));
+    EXPECT_FALSE(core::sameFolder("/a/B", "/a/bc", false, rules));
+    EXPECT_FALSE(core::sameFolder("/a/\xC3\x84", "/a/\xC3\xA4", false, rules));
 }

@@ -25,11 +25,13 @@
 
 #include "Unit1.h"
 #include "application.h"
+#include "core/filesystem.h"
 #include "core/names.h"
 #include "desktop.h"
 #include "glyphs.h"
 #include "messagebox.h"
 #include "shell.h"
+#include "support/boxes.h"
 #include "support/fixture.h"
 #include "support/wait.h"
 #include "widgets/world.h"
@@ -79,58 +81,13 @@ TEST(Glyphs, EveryDriveTypeAndFolderRoleHasItsOwn) {
                   {"optical", driveGlyph(sys::DriveType::CDRom)},
                   {"RAM disk", driveGlyph(sys::DriveType::RamDisk)}},
                  QSize(16, 11));
-    expectGlyphs({{"path entry", folderGlyph(dirtree::Role::Path)},
-                  {"current entry", folderGlyph(dirtree::Role::Current)},
-                  {"subfolder", folderGlyph(dirtree::Role::Subfolder)}},
+    expectGlyphs({{"path entry", folderGlyph(core::Role::Path)},
+                  {"current entry", folderGlyph(core::Role::Current)},
+                  {"subfolder", folderGlyph(core::Role::Subfolder)}},
                  QSize(16, 15));
 }
 
 namespace {
-
-// A message box as it was shown: its caption, its text, its buttons' texts and its width.
-struct ShownBox {
-    QString caption;
-    QString text;
-    QStringList buttons;
-    int width = 0;
-    QFont font;
-    QWindow* transientParent = nullptr;  // the window it is kept over
-};
-
-// Records every message box that comes up, once it has its size, and closes it.
-class BoxWatcher {
-  public:
-    BoxWatcher() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-        timer_.start(5);
-    }
-    const std::vector<ShownBox>& seen() const { return seen_; }
-
-  private:
-    void poll() {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (!box || !box->isVisible() || box->property("watched").toBool())
-                continue;
-            box->setProperty("watched", true);
-            ShownBox s{box->windowTitle(),
-                       box->text(),
-                       {},
-                       box->width(),
-                       box->font(),
-                       box->windowHandle() ? box->windowHandle()->transientParent() : nullptr};
-            for (QAbstractButton* b : box->buttons())
-                s.buttons << b->text().remove(QLatin1Char('&'));
-            seen_.push_back(s);
-            QAbstractButton* b = box->defaultButton() ? box->defaultButton() : box->buttons()[0];
-            if (box->button(QMessageBox::No))
-                b = box->button(QMessageBox::No);
-            QTimer::singleShot(0, b, [b] { b->click(); });
-        }
-    }
-    std::vector<ShownBox> seen_;
-    QTimer timer_;
-};
 
 class LookTest : public ::testing::Test {
   protected:
@@ -156,8 +113,8 @@ class LookTest : public ::testing::Test {
     }
     // The boxes the program shows: the close question, "файл не выбран", an error box and the
     // shell's report of a program that cannot be started.
-    std::vector<ShownBox> showEveryBox() {
-        BoxWatcher boxes;
+    std::vector<SeenBox> showEveryBox() {
+        BoxAnswerer boxes([](const SeenBox&) { return QMessageBox::No; });  // else the only one
         const std::string program = dir_ + "/no-interpreter";
         fixture::writeFile(program, "#!/nonexistent/interpreter\n");
         EXPECT_EQ(chmod(program.c_str(), 0755), 0);
@@ -167,7 +124,7 @@ class LookTest : public ::testing::Test {
         EXPECT_TRUE(waitUntil([&] { return boxes.seen().size() == 2; }));
         Application->ShowException("I/O error 123");
         EXPECT_TRUE(waitUntil([&] { return boxes.seen().size() == 3; }));
-        EXPECT_GT(sys::ShellExecute(&form(), nullptr, program, nullptr, "", sys::SW_RESTORE), 0);
+        EXPECT_GT(sys::ShellExecute(&form(), nullptr, program, nullptr, "", core::kShowRestore), 0);
         EXPECT_TRUE(waitUntil([&] { return boxes.seen().size() == 4; }));
         return boxes.seen();
     }
@@ -178,7 +135,7 @@ class LookTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(LookTest, EveryBoxIsWideEnoughForItsCaption) {
-    const std::vector<ShownBox> boxes = showEveryBox();
+    const std::vector<SeenBox> boxes = showEveryBox();
     ASSERT_EQ(boxes.size(), 4u);
     EXPECT_EQ(boxes[0].caption, QStringLiteral("Ты уже закончил?"));
     EXPECT_EQ(boxes[1].text, QStringLiteral("файл не выбран"));
@@ -187,7 +144,7 @@ TEST_F(LookTest, EveryBoxIsWideEnoughForItsCaption) {
     // The shell's report is kept over the window it was asked from. (The other boxes are kept
     // over the application's main window, which a form made here is not: see the e2e tests.)
     EXPECT_EQ(boxes[3].transientParent, form().windowHandle());
-    for (const ShownBox& b : boxes) {
+    for (const SeenBox& b : boxes) {
         // The caption in bold, and room for a title bar's icon and three buttons.
         QFont bold = b.font;
         bold.setBold(true);
@@ -198,7 +155,7 @@ TEST_F(LookTest, EveryBoxIsWideEnoughForItsCaption) {
 
 TEST_F(LookTest, QtsOwnTextsFollowTheLanguageAndTheFixedTextsStay) {
     installTranslations(*Application, QLocale(QLocale::Russian, QLocale::Russia));
-    const std::vector<ShownBox> boxes = showEveryBox();
+    const std::vector<SeenBox> boxes = showEveryBox();
     ASSERT_EQ(boxes.size(), 4u);
     EXPECT_EQ(boxes[0].buttons, QStringList({QStringLiteral("Да"), QStringLiteral("Нет")}));
     EXPECT_EQ(boxes[0].text, QStringLiteral("Ты точно Этого хочешь?"));
@@ -214,7 +171,7 @@ TEST_F(LookTest, TheShellsReportIsInOneLanguage) {
     installTranslations(*Application, QLocale(QLocale::Russian, QLocale::Russia));
     const std::string before = std::setlocale(LC_ALL, nullptr);
     const bool russian = std::setlocale(LC_ALL, "ru_RU.UTF-8") != nullptr;
-    const std::vector<ShownBox> boxes = showEveryBox();
+    const std::vector<SeenBox> boxes = showEveryBox();
     std::setlocale(LC_ALL, before.c_str());
     ASSERT_EQ(boxes.size(), 4u);
     QString text = boxes[3].text;

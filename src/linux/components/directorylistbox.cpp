@@ -13,13 +13,13 @@
 #include "systemfs.h"
 
 // What a row stands for, as assistive tools say it.
-static QString kindOf(dirtree::Role role) {
+static QString kindOf(core::Role role) {
     switch (role) {
-        case dirtree::Role::Path:
+        case core::Role::Path:
             return QStringLiteral("path entry");
-        case dirtree::Role::Current:
+        case core::Role::Current:
             return QStringLiteral("current folder");
-        case dirtree::Role::Subfolder:
+        case core::Role::Subfolder:
             break;
     }
     return QStringLiteral("subfolder");

@@ -130,13 +130,6 @@ sys::Path TDriveComboBox::Drive() const {
     return i ? engine_.Volumes()[*i].root : sys::Path();
 }
 
-std::optional<std::size_t> TDriveComboBox::indexOf(const sys::Path& mountPoint) const {
-    for (std::size_t i = 0; i < engine_.Volumes().size(); ++i)
-        if (engine_.Volumes()[i].root == mountPoint)
-            return i;
-    return std::nullopt;
-}
-
 // The engine's selection; the entries are there once the engine has built them.
 void TDriveComboBox::showDrive() {
     const QSignalBlocker blocker(this);
@@ -144,14 +137,6 @@ void TDriveComboBox::showDrive() {
     const int index = i && static_cast<int>(*i) < count() ? static_cast<int>(*i) : -1;
     if (index != currentIndex())
         setCurrentIndex(index);
-}
-
-void TDriveComboBox::ShowDrive(const sys::Path& mountPoint) {
-    engine_.ShowDrive(indexOf(mountPoint));
-}
-
-void TDriveComboBox::SetDrive(const sys::Path& mountPoint) {
-    engine_.SetDrive(indexOf(mountPoint));
 }
 
 void TDriveComboBox::pick(int index) {

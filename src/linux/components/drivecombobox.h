@@ -23,14 +23,6 @@ class TDriveComboBox : public QComboBox, public TControl {
 
     // The selected drive's mount point (empty when none is selected).
     sys::Path Drive() const;
-    // Selects a drive and enters it in the folder list; nothing happens when it is the drive of
-    // the folder on show. When the folder list cannot enter it, the error is raised and the
-    // selector goes on showing the drive that failed (the folder list keeps its folder), so
-    // that choosing it again tries again and the next step of the arrow keys goes past it.
-    void SetDrive(const sys::Path& mountPoint);
-
-    // Selects a drive's entry without entering it.
-    void ShowDrive(const sys::Path& mountPoint);
 
     const std::vector<sys::Drive>& Drives() const { return sys::systemDrives(); }
     TDirectoryListBox* DirList() const { return dirList_; }
@@ -54,7 +46,6 @@ class TDriveComboBox : public QComboBox, public TControl {
     void activatedAt(int index);
     void updateRowHeight();
     void showDrive();
-    std::optional<std::size_t> indexOf(const sys::Path& mountPoint) const;
 
     core::DriveSelector engine_;
     TDirectoryListBox* dirList_ = nullptr;

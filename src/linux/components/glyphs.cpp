@@ -45,13 +45,13 @@ const char* driveGlyphName(sys::DriveType type) {
     return "drive-fixed";
 }
 
-const char* folderGlyphName(dirtree::Role role) {
+const char* folderGlyphName(core::Role role) {
     switch (role) {
-        case dirtree::Role::Path:
+        case core::Role::Path:
             return "folder-open";
-        case dirtree::Role::Current:
+        case core::Role::Current:
             return "folder-current";
-        case dirtree::Role::Subfolder:
+        case core::Role::Subfolder:
             break;
     }
     return "folder-closed";
@@ -68,7 +68,7 @@ QIcon driveGlyph(sys::DriveType type) {
     return g;
 }
 
-QIcon folderGlyph(dirtree::Role role) {
+QIcon folderGlyph(core::Role role) {
     static QIcon glyphs[3];
     QIcon& g = glyphs[static_cast<int>(role)];
     if (g.isNull())

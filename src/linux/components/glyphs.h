@@ -6,8 +6,8 @@
 
 #include <QIcon>
 
-#include "dirtree.h"
+#include "core/folderentries.h"
 #include "drives.h"
 
 QIcon driveGlyph(sys::DriveType type);
-QIcon folderGlyph(dirtree::Role role);
+QIcon folderGlyph(core::Role role);

@@ -4,8 +4,8 @@
 #include "path.h"
 
 QVariant NameListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() ||
-        static_cast<std::size_t>(index.row()) >= names().size())
+    if (role != Qt::DisplayRole || !index.isValid() || !shown_ ||
+        static_cast<std::size_t>(index.row()) >= shown_->size())
         return {};
-    return sys::displayName(names()[static_cast<std::size_t>(index.row())]);
+    return sys::displayName((*shown_)[static_cast<std::size_t>(index.row())]);
 }

@@ -413,27 +413,4 @@ void prepareCollation() {
     }
 }
 
-void sortByCollation(NameTable& names) {
-    // The runs are read as the names lie in the table; a table whose names lie in another order
-    // (one sorted before) is laid out in its present order first.
-    bool laidOut = true;
-    for (std::size_t i = 1; laidOut && i < names.size(); ++i)
-        laidOut = names.offset(i) > names.offset(i - 1);
-    if (!laidOut) {
-        NameTable fresh;
-        fresh.reserve(names.size(), names.nameBytes());
-        for (std::size_t i = 0; i < names.size(); ++i) fresh.add(names[i]);
-        names.swap(fresh);
-    }
-    SortWhileFilling order(names);
-    order.more();
-    order.finish();
-}
-
-NameTable sortedByCollation(const NameTable& names) {
-    NameTable out = names;
-    sortByCollation(out);
-    return out;
-}
-
 }  // namespace sys

@@ -8,19 +8,17 @@
 
 namespace sys {
 
+// Begins making the user locale's collator on a thread of its own, so that ICU's loading of it
+// overlaps the rest of the start-up; the first sort takes it over.
+void prepareCollation();
+
 // Sorts names alphabetically without regard to case by the user locale's collation (ICU's,
 // at secondary strength; the "C" and "POSIX" locales take ICU's root collation). Names equal
 // under that order (such as "a" and "A") are put in byte order, so the result never depends on
 // the order they were read in. Each name's sort key is made once, and only its first bytes are
 // kept; names whose first bytes agree are compared by the collator.
-void sortByCollation(NameTable& names);
-
-// Begins making the user locale's collator on a thread of its own, so that ICU's loading of it
-// overlaps the rest of the start-up; the first sort takes it over.
-void prepareCollation();
-NameTable sortedByCollation(const NameTable& names);
-
-// The same order, made while a table fills: each run of names is sorted as it comes, on other
+//
+// The order is made while a table fills: each run of names is sorted as it comes, on other
 // threads, and the runs are merged, on as many threads, once the last name is in.
 class SortWhileFilling {
   public:

@@ -58,13 +58,6 @@ std::vector<Drive> drivesFromMounts(const std::vector<MountEntry>& mounts, const
 // The drives of this machine now, from /proc/self/mountinfo.
 std::vector<Drive> readDrives();
 
-// The drive that holds a folder: the one whose mount point is the longest component-wise prefix
-// of it; npos when none is.
-std::size_t driveOf(const std::vector<Drive>& drives, std::string_view folder);
-
-// The case rules of the volume that holds a folder, read by a worker (see folders.h). Where they
-// cannot be read, the usual Linux rule holds: case-sensitive and case-preserving.
-CaseFlags caseFlagsOf(const Path& folder);
 // The case rules of a file system, by its statfs magic number and, for the FAT family, whose
 // members share one number, its type in the mount table: msdos neither preserves case nor tells
 // it apart; vfat, exfat, ntfs, cifs and hfs+ preserve it and do not tell it apart; anything else

@@ -303,29 +303,6 @@ std::vector<Drive> readDrives() {
     return drivesFromMounts(parseMountInfo(readMountTable()), linuxDriveProbe());
 }
 
-std::size_t driveOf(const std::vector<Drive>& drives, std::string_view folder) {
-    std::size_t best = std::string_view::npos, bestRank = 0;
-    for (std::size_t i = 0; i < drives.size(); ++i) {
-        const std::size_t rank =
-            core::holdsPath(drives[i].mountPoint, folder, core::PathStyle::Posix);
-        if (rank > bestRank) {
-            best = i;
-            bestRank = rank;
-        }
-    }
-    return best;
-}
-
-CaseFlags caseFlagsOf(const Path& folder) {
-    ReadRequest request;
-    request.enter = request.files = request.folders = false;
-    try {
-        return readFolder(folder, request).caseFlags;
-    } catch (const EInOutError&) {
-        return {};
-    }
-}
-
 std::string fsTypeOfDevice(unsigned major, unsigned minor) {
     std::string type;
     for (const MountEntry& m : parseMountInfo(readMountTable()))

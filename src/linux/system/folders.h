@@ -32,12 +32,6 @@ Path currentFolder();
 // is also remembered as the last folder entered on its drive (see drives.h).
 void setCurrentFolder(const Path& folder);
 
-bool folderExists(const Path& folder);
-
-// Enters a folder without moving the process's current folder: raises EInOutError when the
-// folder cannot be entered. Nothing is remembered.
-void checkFolderEnterable(const Path& folder);
-
 // What one read of a folder gives: the folder as the system reports it once entered (the path
 // asked for otherwise), the files matching the mask and the subfolders, sorted (see
 // collation.h).
@@ -75,23 +69,15 @@ FileFacts inspectFile(const Path& file);
 // EInOutError (ETIMEDOUT when the volume does not answer).
 int startProgram(const Path& file, const Path& directory);
 
-// Reads a folder in one pass over its entries: the files as listFiles, the subfolders as
-// listFolders, the volume's case rules. With `enter`, the process's current folder changes to it
-// only when everything has been read, so a failure leaves it where it was. Raises EInOutError
-// when the folder cannot be entered (ETIMEDOUT when its volume does not answer); a listing the
-// system refuses gives empty tables.
+// Reads a folder in one pass over its entries, and the volume's case rules. The files are the
+// ordinary ones that match the mask: regular files and links that resolve to regular files,
+// leaving out hidden names (a leading ".") and everything else (folders, FIFOs, sockets,
+// devices, dangling links); no file is ever opened. The subfolders are folders and links to
+// folders, leaving out hidden names, "." and "..". With `enter`, the process's current folder
+// changes to it only when everything has been read, so a failure leaves it where it was. Raises
+// EInOutError when the folder cannot be entered (ETIMEDOUT when its volume does not answer); a
+// listing the system refuses gives empty tables.
 FolderRead readFolder(const Path& folder, const ReadRequest& request);
-
-// The ordinary files of a folder that match the mask, sorted: regular files and links that
-// resolve to regular files, leaving out hidden names (a leading ".") and everything else
-// (folders, FIFOs, sockets, devices, dangling links). No file is ever opened. A folder that
-// cannot be read gives an empty table. `onMany` is called once, when the 101st name is added.
-NameTable listFiles(const Path& folder, std::string_view mask,
-                    const std::function<void()>& onMany = {});
-
-// The subfolders of a folder, sorted: folders and links to folders, leaving out hidden
-// names, "." and "..". A folder that cannot be read gives an empty table.
-NameTable listFolders(const Path& folder);
 
 // The folder to start in: the process's current folder when it can be read back and entered;
 // otherwise the nearest folder above it that can, else the home folder, else "/". The process

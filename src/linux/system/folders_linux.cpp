@@ -58,7 +58,6 @@ constexpr char kVolumeType = 'T';  // statfs f_type, in decimal
 constexpr char kDevice = 'V';      // the folder's st_dev, in decimal
 constexpr char kEntered = 'N';     // the process's current folder has changed
 constexpr char kPath = 'P';        // the folder read back
-constexpr char kExists = 'X';      // "1" or "0"
 constexpr char kAlive = 'A';       // still working: nothing else to tell yet
 constexpr char kMoved = 'M';       // the folder's path names another folder than the current one
 constexpr char kExecutable = 'x';  // "1" or "0"
@@ -75,12 +74,10 @@ struct Job {
     Path path;
     std::string directory;  // the working folder of a program started
     bool enter = false;     // change the process's current folder (shared with the worker)
-    bool check = false;     // enter it in a worker's own copy of the current folder only
     bool readBack = false;  // report the folder entered as the system names it
     bool files = false;
     bool folders = false;
     bool volumeType = false;
-    bool existsOnly = false;
     bool currentOnly = false;  // only read back the current folder
     bool inspect = false;      // what the open operation needs to know of a file
     bool exec = false;         // start the file as a program
@@ -89,12 +86,10 @@ struct Job {
 
 // Job flags.
 constexpr std::uint32_t kEnter = 1;
-constexpr std::uint32_t kCheck = 2;
 constexpr std::uint32_t kReadBack = 4;
 constexpr std::uint32_t kFiles = 8;
 constexpr std::uint32_t kFolders = 16;
 constexpr std::uint32_t kType = 32;
-constexpr std::uint32_t kExistsOnly = 64;
 constexpr std::uint32_t kCurrentOnly = 128;
 constexpr std::uint32_t kInspect = 256;
 constexpr std::uint32_t kExec = 512;
@@ -310,11 +305,6 @@ void readBackInWorker(Out& out) {
 }
 
 void work(Out& out, char* path, const char* directory, std::uint32_t job) {
-    if (job & kExistsOnly) {
-        struct stat st {};
-        out.put(kExists, stat(path, &st) == 0 && S_ISDIR(st.st_mode) ? "1" : "0");
-        return out.finish(kDone, 0);
-    }
     if (job & kCurrentOnly) {
         readBackInWorker(out);
         return out.finish(kDone, 0);
@@ -346,14 +336,13 @@ void work(Out& out, char* path, const char* directory, std::uint32_t job) {
     }
     if (readable && (job & (kFiles | kFolders)))
         listInWorker(out, dirfd, job);
-    if (job & (kEnter | kCheck)) {
+    if (job & kEnter) {
         if (fchdir(dirfd) != 0) {
             const int err = errno;
             close(dirfd);
             return out.finish(kError, static_cast<unsigned long long>(err));
         }
-        if (job & kEnter)
-            out.put(kEntered, "");
+        out.put(kEntered, "");
     }
     close(dirfd);
     if (job & kReadBack) {
@@ -420,7 +409,6 @@ struct Reply {
     unsigned long long volumeType = 0;
     bool entered = false;
     bool done = false;
-    bool exists = false;
     bool eof = false;
     bool progressed = false;  // something came since this was last cleared
     Path folderRead;          // the current folder read back
@@ -464,9 +452,6 @@ struct Reply {
                 folderRead = Path(text);
                 if (read)
                     read->folder = folderRead;
-                return;
-            case kExists:
-                exists = text == "1";
                 return;
             case kMoved:
                 if (facts)
@@ -636,8 +621,9 @@ void retire(Worker& w) {
     w = Worker{};
 }
 
-// Starts a worker. One that shares the process's current folder changes it for the program.
-Worker startWorker(bool shareFolder) {
+// Starts a worker. It shares the process's current folder: entering a folder changes it for the
+// program.
+Worker startWorker() {
     int sv[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
         raiseError(errno);
@@ -645,8 +631,8 @@ Worker startWorker(bool shareFolder) {
     setsockopt(sv[1], SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
     setsockopt(sv[0], SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
     // No exit signal: nothing else in the process hears of this child; it is reaped here.
-    const long pid = syscall(SYS_clone, static_cast<unsigned long>(shareFolder ? CLONE_FS : 0),
-                             nullptr, nullptr, nullptr, nullptr);
+    const long pid = syscall(SYS_clone, static_cast<unsigned long>(CLONE_FS), nullptr, nullptr,
+                             nullptr, nullptr);
     if (pid == 0) {
         int fd = sv[1];
         if (fd != 3)
@@ -919,10 +905,10 @@ bool sendJob(int fd, const std::string& request) {
 
 std::string frameOf(const Job& job, std::uint32_t id) {
     const std::uint32_t flags =
-        (job.enter ? kEnter : 0) | (job.check ? kCheck : 0) | (job.readBack ? kReadBack : 0) |
-        (job.files ? kFiles : 0) | (job.folders ? kFolders : 0) | (job.volumeType ? kType : 0) |
-        (job.existsOnly ? kExistsOnly : 0) | (job.currentOnly ? kCurrentOnly : 0) |
-        (job.inspect ? kInspect : 0) | (job.exec ? kExec : 0) | (job.here ? kHere : 0);
+        (job.enter ? kEnter : 0) | (job.readBack ? kReadBack : 0) | (job.files ? kFiles : 0) |
+        (job.folders ? kFolders : 0) | (job.volumeType ? kType : 0) |
+        (job.currentOnly ? kCurrentOnly : 0) | (job.inspect ? kInspect : 0) |
+        (job.exec ? kExec : 0) | (job.here ? kHere : 0);
     std::string text = job.path;
     if (job.exec) {
         text += '\0';
@@ -960,17 +946,16 @@ void runJob(const Job& job, Reply& reply) {
 
     reply.id = nextJobId();
     const std::string request = frameOf(job, reply.id);
-    // A check must not move the program: it gets a worker with a current folder of its own. A
-    // job asked for while another is waited for (from that wait's event loop) gets one of its
-    // own too: nothing is sent to a worker that is still at a job.
+    // A job asked for while another is waited for (from that wait's event loop) gets a worker of
+    // its own: nothing is sent to a worker that is still at a job.
     Worker own;
-    const bool shared = !job.check && waiting == 0;
+    const bool shared = waiting == 0;
     Worker& worker = shared ? sharedWorker() : own;
     if (worker.pid < 0)
-        worker = startWorker(!job.check);
+        worker = startWorker();
     if (!sendJob(worker.fd, request)) {
         retire(worker);  // gone meanwhile: once more with a new one
-        worker = startWorker(!job.check);
+        worker = startWorker();
         if (!sendJob(worker.fd, request)) {
             retire(worker);
             raiseError(EIO);
@@ -1109,52 +1094,6 @@ void setCurrentFolder(const Path& folder) {
     ReadRequest request;
     request.files = request.folders = false;
     readFolder(folder, request);
-}
-
-bool folderExists(const Path& folder) {
-    Job job;
-    job.path = folder;
-    job.existsOnly = true;
-    Reply reply;
-    try {
-        runJob(job, reply);
-    } catch (const EInOutError&) {
-        return false;
-    }
-    return reply.exists;
-}
-
-void checkFolderEnterable(const Path& folder) {
-    Job job;
-    job.path = folder;
-    job.check = true;
-    Reply reply;
-    runJob(job, reply);
-}
-
-NameTable listFiles(const Path& folder, std::string_view mask,
-                    const std::function<void()>& onMany) {
-    ReadRequest request;
-    request.enter = false;
-    request.folders = false;
-    request.mask = mask;
-    request.onMany = onMany;
-    try {
-        return readFolder(folder, request).files;
-    } catch (const EInOutError&) {
-        return {};
-    }
-}
-
-NameTable listFolders(const Path& folder) {
-    ReadRequest request;
-    request.enter = false;
-    request.files = false;
-    try {
-        return readFolder(folder, request).folders;
-    } catch (const EInOutError&) {
-        return {};
-    }
 }
 
 namespace {

@@ -7,8 +7,6 @@
 
 namespace sys {
 
-constexpr int SW_RESTORE = 9;
-
 // Opens `file` with the default action of its type and returns at once, never waiting for what
 // it starts. A regular file the user may execute that is an ELF binary or starts with "#!" is
 // run directly, without arguments; anything else goes to the default application for its

@@ -52,9 +52,9 @@ class LinuxFileSystem final : public core::FileSystem {
         return out;
     }
 
-    void open(const std::string& folder, std::string_view name, core::WindowRef owner) override {
-        ShellExecute(static_cast<WindowHandle>(owner), nullptr, joinPath(folder, name), nullptr, "",
-                     SW_RESTORE);
+    void open(const core::OpenRequest& r) override {
+        ShellExecute(static_cast<WindowHandle>(r.owner), r.operation, r.file, r.parameters,
+                     r.directory, r.showCommand);
     }
 };
 

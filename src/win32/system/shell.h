@@ -7,8 +7,6 @@
 
 namespace sys {
 
-constexpr int SW_RESTORE = 9;
-
 // ShellExecuteW: `operation`, `parameters` and `directory` are passed as null when null; the
 // file is passed whole, as one string. Returns the shell's answer (above 32 on success). Raises
 // EInOutError(121) when the file's volume does not answer (the file is looked at first in a

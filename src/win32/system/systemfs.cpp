@@ -101,9 +101,9 @@ class WindowsFileSystem final : public core::FileSystem {
             [later](const std::vector<Drive>& drives) { (*later)(asVolumes(drives)); }, pending_));
     }
 
-    void open(const std::string& folder, std::string_view name, core::WindowRef owner) override {
-        ShellExecute(static_cast<WindowHandle>(owner), nullptr, joinPath(folder, name), nullptr, "",
-                     SW_RESTORE);
+    void open(const core::OpenRequest& r) override {
+        ShellExecute(static_cast<WindowHandle>(r.owner), r.operation, r.file, r.parameters,
+                     r.directory, r.showCommand);
     }
 
   private:
