@@ -433,18 +433,27 @@ int startupMode(Display& d, int argc, char** argv) {
 
 // A Return on the folder list's only subfolder, which holds `files` files: from the key press
 // to the settled repaint of the window.
-double enterOnce(Display& d, const std::string& launcher, const std::string& parent,
-                 xcb_keycode_t end, xcb_keycode_t ret) {
-    Running r;
+// Starts the launcher in `parent` and highlights the folder list's last entry, the subfolder;
+// false when the window was never drawn.
+bool highlightSubfolder(Display& d, Running& r, const std::string& launcher,
+                        const std::string& parent, xcb_keycode_t end) {
     startUntilDrawn(d, r, {launcher.c_str()}, parent);
     if (r.drawn < 0)
-        return -1;
-    // Focus the folder list on its first row, then highlight its last entry, the subfolder.
+        return false;
+    // Focus the folder list on its first row, then highlight its last entry.
     d.click(r.window, scaledX(r, 48), scaledY(r, 40));
     settled(d, r.window, bench::Clock::now(), 200, 2000);
     d.key(end);
     settled(d, r.window, bench::Clock::now(), 200, 2000);
     drain(d);
+    return true;
+}
+
+double enterOnce(Display& d, const std::string& launcher, const std::string& parent,
+                 xcb_keycode_t end, xcb_keycode_t ret) {
+    Running r;
+    if (!highlightSubfolder(d, r, launcher, parent, end))
+        return -1;
     const auto t0 = bench::Clock::now();
     d.key(ret);
     // The list is drawn once it is filled; a second of quiet after that is taken as settled.
@@ -522,14 +531,8 @@ long cpuTicks(pid_t pid) {
 long peakAfterEnter(Display& d, const std::string& launcher, const std::string& parent,
                     xcb_keycode_t end, xcb_keycode_t ret) {
     Running r;
-    startUntilDrawn(d, r, {launcher.c_str()}, parent);
-    if (r.drawn < 0)
+    if (!highlightSubfolder(d, r, launcher, parent, end))
         return -1;
-    d.click(r.window, scaledX(r, 48), scaledY(r, 40));
-    settled(d, r.window, bench::Clock::now(), 200, 2000);
-    d.key(end);
-    settled(d, r.window, bench::Clock::now(), 200, 2000);
-    drain(d);
     d.key(ret);
     if (settled(d, r.window, bench::Clock::now(), 1000, 120000) < 0)
         return -1;

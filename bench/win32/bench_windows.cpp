@@ -44,6 +44,14 @@ double median(std::vector<double> v) {
 
 // The program's main window: the largest visible top-level window of the process that has
 // children (an application's own window, shown without a size, is not it).
+// Ends a started process and closes its handles.
+void endProcess(const PROCESS_INFORMATION& pi) {
+    TerminateProcess(pi.hProcess, 0);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+}
+
 struct Search {
     DWORD pid;
     HWND window;
@@ -187,10 +195,7 @@ Start startOnce(const std::wstring& exe, const std::wstring& folder, LRESULT fil
         }
         Sleep(1);
     }
-    TerminateProcess(pi.hProcess, 0);
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
+    endProcess(pi);
     return result;
 }
 
@@ -351,10 +356,7 @@ double openOnce(const std::wstring& exe, const std::wstring& folder, LRESULT fil
         if (elapsed < 0)
             Sleep(1);
     }
-    TerminateProcess(pi.hProcess, 0);
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
+    endProcess(pi);
     return elapsed;
 }
 
