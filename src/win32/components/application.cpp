@@ -7,7 +7,7 @@
 
 #include "core/title.h"
 #include "form.h"
-#include "jobs.h"
+#include "systemfs.h"
 #include "textrules.h"
 #include "win.h"
 
@@ -83,7 +83,7 @@ std::string executablePath() {
 
 TApplication::TApplication() : TComponent(nullptr) {
     Application = this;
-    sys::jobs::startEarly();  // its start overlaps the windows' making and the start folder's
+    sys::startEarly();  // its start and first reads overlap the windows' making
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     GetStartupInfoW(&startup);
