@@ -1089,7 +1089,7 @@ bool Background::WaitFor(unsigned ms) {
 }
 
 void startEarly(std::vector<Ahead> ahead) {
-    if (idleWorker() || earlyWorker().valid())
+    if (earlyWorker().valid())
         return;
     std::vector<std::shared_ptr<AheadJob>> jobs;
     for (Ahead& a : ahead) {
