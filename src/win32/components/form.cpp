@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/scaling.h"
+#include "jobs.h"
 #include "win.h"
 
 namespace {
@@ -246,6 +247,9 @@ void TForm::Loaded() {
                               : SW_SHOWNORMAL;
         if (start == SW_SHOWMINNOACTIVE)
             return;
+        // What the controls' background reads have brought meanwhile (the drives' facts, sent
+        // ahead at the start) is taken first, so that the window shows with it.
+        sys::jobs::takeRecordsNow();
         ShowWindow(window, start == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
         SetForegroundWindow(window);
         RestoreFocus();

@@ -1129,6 +1129,10 @@ void startEarly(std::vector<Ahead> ahead) {
     WaitForSingleObject(running.h, INFINITE);
 }
 
+void takeRecordsNow() {
+    lookForRecords();
+}
+
 bool sentAhead(Kind kind, std::string_view payload) {
     return std::any_of(aheadJobs().begin(), aheadJobs().end(), [&](const auto& a) {
         return !a->begun && a->job.kind == kind && a->job.payload == payload;

@@ -84,6 +84,10 @@ struct Ahead {
     std::string payload;
 };
 
+// Takes the records that have come for the jobs of Background now, as the message loop does
+// every few milliseconds: a window about to show shows with them.
+void takeRecordsNow();
+
 // Starts the worker that takes the first job now, on a thread of its own, so that its start runs
 // alongside the program's own; the first job then finds it ready. A worker that cannot be started
 // now is started by that job. The jobs `ahead` are sent to it as soon as it runs, in that order,
