@@ -662,6 +662,9 @@ struct AheadJob {
     std::uint32_t id = 0;
     bool begun = false;  // the program's thread alone reads and writes it
     Handle event{CreateEventW(nullptr, TRUE, FALSE, nullptr)};  // set while there is news
+    // Set by the early thread once the worker is at this job (the ones before it have ended): a
+    // job that gives no answer before that waits behind another, and is sent again elsewhere.
+    std::atomic<bool> reached = false;
 
     // On the early thread: more records, and whether the job has ended (or its worker gone).
     void add(std::string_view data, bool last) {
@@ -732,6 +735,8 @@ void readAhead(Worker& w, const std::vector<std::shared_ptr<AheadJob>>& jobs) {
     }
     std::size_t current = 0;
     if (send(w, messages)) {
+        if (!jobs.empty())
+            jobs[0]->reached = true;
         std::string partial;
         while (current < jobs.size()) {
             const std::string_view got = w.next();
@@ -749,6 +754,8 @@ void readAhead(Worker& w, const std::vector<std::shared_ptr<AheadJob>>& jobs) {
                 off += 5 + n;
                 if (end) {
                     jobs[current++]->add(std::string_view(partial).substr(from, off - from), true);
+                    if (current < jobs.size())
+                        jobs[current]->reached = true;
                     from = off;
                 }
             }
@@ -795,9 +802,11 @@ struct Records {
     std::string partial;
     bool ended = false;
     unsigned long error = 0;
+    std::size_t fed = 0;  // bytes of the job that have come
 
     // False once the job has ended.
     bool feed(std::string_view data) {
+        fed += data.size();
         partial.append(data);
         std::size_t off = 0;
         while (!ended && partial.size() - off >= 5) {
@@ -976,10 +985,31 @@ struct Background::State {
             lastProgress = GetTickCount64();
             return records.feed(data);
         };
-        if (!(ahead ? ahead->poll(feed) : worker->poll(feed)) || records.ended)
+        if (!(ahead ? ahead->poll(feed) : worker->poll(feed)) || records.ended) {
+            if (!records.ended && sendAgain(false))
+                return;
             return finish(records.ended ? records.error : ERROR_BROKEN_PIPE);
-        if (GetTickCount64() - lastProgress >= kDeadlineMs)
+        }
+        if (GetTickCount64() - lastProgress >= kDeadlineMs && !sendAgain(true))
             finish(kTimedOut);
+    }
+    // A job sent ahead that the worker never began (it did not start, or, `late`, the job is
+    // still behind one that waits on another volume) is sent again to a worker of its own; false
+    // when it is not such a job.
+    bool sendAgain(bool late) {
+        if (!ahead || records.fed != 0 || (late && ahead->reached))
+            return false;
+        const Ahead job = ahead->job;
+        ahead.reset();
+        records.id = nextId();
+        try {
+            worker = begin(job.kind, job.volume, job.payload, records.id);
+        } catch (const EInOutError& e) {
+            finish(e.ErrorCode);
+            return true;
+        }
+        lastProgress = GetTickCount64();
+        return true;
     }
 };
 
@@ -1010,15 +1040,21 @@ void run(Kind kind, std::string_view volume, std::string_view payload, const Tak
     ULONGLONG lastProgress = GetTickCount64();
     if (const std::shared_ptr<AheadJob> ahead = beginAhead(kind, payload)) {
         records.id = ahead->id;
-        if (waitFor(*ahead, records, lastProgress, INFINITE) == Wait::TimedOut) {
+        const Wait how = waitFor(*ahead, records, lastProgress, INFINITE);
+        if (how == Wait::TimedOut && ahead->reached) {
             aheadStuck().insert(std::string(volume));
             throw EInOutError(kTimedOut);
         }
-        if (!records.ended)
-            throw EInOutError(ERROR_BROKEN_PIPE);
-        if (records.error)
-            throw EInOutError(records.error);
-        return;
+        if (records.ended) {
+            if (records.error)
+                throw EInOutError(records.error);
+            return;
+        }
+        if (records.fed != 0)
+            throw EInOutError(ERROR_BROKEN_PIPE);  // the worker died during the job
+        // Never begun by the worker (it did not start, or the job is still behind one that waits
+        // on another volume): asked afresh of another worker.
+        lastProgress = GetTickCount64();
     }
     const std::uint32_t id = nextId();
     std::unique_ptr<Worker> w = begin(kind, volume, payload, id);
@@ -1082,6 +1118,8 @@ bool Background::WaitFor(unsigned ms) {
         return true;
     if (how == Wait::Capped)
         return false;
+    if (!keep->records.ended && keep->sendAgain(how == Wait::TimedOut))
+        return keep->running ? WaitFor(ms) : true;
     keep->finish(how == Wait::TimedOut ? kTimedOut
                  : keep->records.ended ? keep->records.error
                                        : ERROR_BROKEN_PIPE);
