@@ -11,6 +11,8 @@
 namespace {
 
 constexpr int kFirstControlId = 100;
+// How long the first show waits for background reads still running.
+constexpr unsigned kShowWaitMs = 20;
 
 LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
@@ -248,8 +250,9 @@ void TForm::Loaded() {
         if (start == SW_SHOWMINNOACTIVE)
             return;
         // What the controls' background reads have brought meanwhile (the drives' facts, sent
-        // ahead at the start) is taken first, so that the window shows with it.
-        sys::jobs::takeRecordsNow();
+        // ahead at the start) is taken first, so that the window shows with it; a read that
+        // is late holds the window back a little at most, and then fills it as it comes.
+        sys::jobs::takeRecordsNow(kShowWaitMs);
         ShowWindow(window, start == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
         SetForegroundWindow(window);
         RestoreFocus();

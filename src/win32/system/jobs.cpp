@@ -1167,7 +1167,9 @@ void startEarly(std::vector<Ahead> ahead) {
     WaitForSingleObject(running.h, INFINITE);
 }
 
-void takeRecordsNow() {
+void takeRecordsNow(unsigned ms) {
+    if (earlyWorker().valid())
+        earlyWorker().wait_for(std::chrono::milliseconds(ms));
     lookForRecords();
 }
 

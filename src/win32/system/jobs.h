@@ -85,8 +85,9 @@ struct Ahead {
 };
 
 // Takes the records that have come for the jobs of Background now, as the message loop does
-// every few milliseconds: a window about to show shows with them.
-void takeRecordsNow();
+// every few milliseconds: a window about to show shows with them. The jobs sent ahead that are
+// still running are waited for first, for `ms` at most.
+void takeRecordsNow(unsigned ms);
 
 // Starts the worker that takes the first job now, on a thread of its own, so that its start runs
 // alongside the program's own; the first job then finds it ready. A worker that cannot be started
