@@ -321,10 +321,10 @@ std::set<std::string> pathsOfStart(const Display& d, const std::string& program,
                                    const std::string& folder, const std::string& log) {
     {
         Running r;
-        startUntilDrawn(
-            d, r,
-            {"strace", "-f", "-qq", "-e", "trace=file,desc", "-o", log.c_str(), program.c_str()},
-            folder, true);
+        startUntilDrawn(d, r,
+                        {"strace", "-f", "-qq", "-s", "4096", "-e", "trace=file,desc", "-o",
+                         log.c_str(), program.c_str()},
+                        folder, true);
     }
     const std::string own = std::filesystem::path(program).parent_path().string();
     const std::regex quoted("\"(/[^\"]*)\"");
