@@ -3,9 +3,10 @@
 // from a key press to the settled repaint, each beside its peer or floor in alternating rounds
 // on the same display. Drawing is watched with the X Damage extension on the program's own
 // window; keys and clicks are sent with XTest, as a keyboard would send them.
-//   bench_outside startup <launcher> <minimal window> [rounds]
+//   bench_outside startup <launcher> <minimal window> [rounds [peer window]]
 //       start-up in an empty folder and in one of 1,000 files, against a minimal Qt window that
-//       draws a list of text (41 rounds unless told: a single start varies by about a tenth, so
+//       draws a list of text; with a peer window (minimal_window_lists), also against that in the
+//       folder of 1,000 files (41 rounds unless told: a single start varies by about a tenth, so
 //       the median of a few rounds would move by as much as the goal's margin)
 //   bench_outside enter <launcher> <floor> <files> [rounds]
 //       a Return in the folder list into a folder of <files> files, against one thread reading
@@ -409,7 +410,9 @@ double quantile(std::vector<double> v, double q) {
 // end (its processes and windows going away). A start that never drew its window is counted
 // apart, not timed. BENCH_TRACE=1 prints each round.
 void startup(const Display& d, const std::string& launcher, const std::string& minimal,
-             const std::string& folder, const char* what, int rounds) {
+             const std::string& folder, const char* what, int rounds,
+             const char* yardstick = "minimal Qt window with a list of text",
+             const char* goal = " (goal: 1.10 at most)") {
     static const bool trace = std::getenv("BENCH_TRACE") != nullptr;
     startUntilDrawn(d, minimal, folder);  // warms the caches for both
     startUntilDrawn(d, launcher, folder);
@@ -442,10 +445,9 @@ void startup(const Display& d, const std::string& launcher, const std::string& m
     const double lm = bench::median(l), mm = bench::median(m);
     std::printf(
         "start-up to the window fully drawn, %s (median of %d alternating rounds, ABBA order):\n"
-        "  launcher %.1f ms (middle half %.1f-%.1f), minimal Qt window with a list of text %.1f "
-        "ms (%.1f-%.1f): ratio %.2f (goal: 1.10 at most)\n",
-        what, rounds, lm, quantile(l, 0.25), quantile(l, 0.75), mm, quantile(m, 0.25),
-        quantile(m, 0.75), ratio(lm, mm));
+        "  launcher %.1f ms (middle half %.1f-%.1f), %s %.1f ms (%.1f-%.1f): ratio %.2f%s\n",
+        what, rounds, lm, quantile(l, 0.25), quantile(l, 0.75), yardstick, mm, quantile(m, 0.25),
+        quantile(m, 0.75), ratio(lm, mm), goal);
     if (failed > 0)
         std::printf("  %d starts never drew their window within 10 s and are left out\n", failed);
 }
@@ -464,6 +466,14 @@ int startupMode(Display& d, int argc, char** argv) {
     bench::Folder some("startup-1000");
     bench::makeFiles(some.path(), 1000);
     startup(d, launcher, minimal, some.path(), "folder of 1,000 files", rounds);
+    if (argc > 5) {
+        // Beside the goal's yardstick, the peer of the Windows one: it too reads the folder and
+        // draws its names, and has the launcher's four controls.
+        const std::string peer = std::filesystem::absolute(argv[5]).string();
+        const char* label = "minimal Qt window with four controls listing its folder";
+        startup(d, launcher, peer, some.path(), "folder of 1,000 files, against a peer", rounds,
+                label, "");
+    }
     return 0;
 }
 
