@@ -160,10 +160,11 @@ std::vector<Drive> readDrives(std::function<void(const std::vector<Drive>&)> lat
         reading->waitFor(INFINITE);
         return reading->drives();
     }
-    // The letters alone now. The facts were asked ahead when the program started, and are taken
-    // once the message loop runs, mostly before its first paint; otherwise they are asked once
-    // the loop runs (a timer's message comes when nothing else is waiting: the window has shown
-    // and drawn itself by then), so that the worker stays free for the start folder.
+    // The letters alone now. The facts were asked ahead when the program started: they are
+    // taken as they come (mostly before the window shows, jobs::takeRecordsNow). Otherwise they
+    // are asked once the message loop runs (a timer's message comes when nothing else is
+    // waiting: the window has shown and drawn itself by then), so that the worker stays free
+    // for the start folder.
     reading->tellLater();
     pending = reading;
     if (!letters.empty() && jobs::sentAhead(jobs::Kind::Drives, letters)) {
