@@ -6,7 +6,9 @@
 //       Win32 window in alternating rounds, medians and their ratio. The paint counts as
 //       settled once what the window shows (list counts, the drives' texts) has not changed for
 //       half a second; the first such paint and the time to a visible window are printed too.
-//       Other builds of launch.exe given run in the same rounds
+//       Other programs given run in the same rounds, each set against the minimal window too:
+//       other builds of launch.exe, or the minimal window with launch.exe's manifest (its themed
+//       common controls)
 //   bench_windows listing <folder> [runs]
 //       listing a folder as the file list does (read and sort in a worker, fill a list box),
 //       beside "cmd /c dir /b" of the same folder
@@ -199,8 +201,8 @@ Start startOnce(const std::wstring& exe, const std::wstring& folder, LRESULT fil
     return result;
 }
 
-// `others` are further builds of launch.exe (an earlier one, say), run in the same rounds and
-// each set against the minimal window as well.
+// `others` are further programs (an earlier launch.exe, the minimal window with launch.exe's
+// manifest), run in the same rounds and each set against the minimal window as well.
 int startup(const std::wstring& launch, const std::wstring& minimal, const std::wstring& folder,
             LRESULT files, int runs, const std::vector<std::wstring>& others) {
     std::vector<std::wstring> programs = {launch};
@@ -225,7 +227,9 @@ int startup(const std::wstring& launch, const std::wstring& minimal, const std::
         const double mm = medianOf(m, field);
         for (std::size_t p = 0; p < m; ++p) {
             const double mp = medianOf(p, field);
-            const std::string name = p == 0 ? "launch.exe" : sys::narrow(programs[p]).substr(0, 60);
+            const std::string path = sys::narrow(programs[p]);
+            const std::string name =
+                p == 0 ? "launch.exe" : path.substr(path.find_last_of("\\/") + 1);
             std::printf("    %-60s %7.1f ms, ratio %5.2f\n", name.c_str(), mp * 1000, mp / mm);
         }
         std::printf("    %-60s %7.1f ms\n", "minimal window", mm * 1000);

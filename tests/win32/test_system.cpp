@@ -14,6 +14,7 @@
 #include "drives.h"
 #include "errors.h"
 #include "folders.h"
+#include "jobs.h"
 #include "text.h"
 
 namespace {
@@ -402,6 +403,44 @@ TEST(Worker, EveryReadIsFresh) {
     const sys::FolderContents again = readOnce(dir.path());
     EXPECT_TRUE(again.folders.empty());
     EXPECT_TRUE(again.files.empty());
+}
+
+// The start folder's read and the drives' facts are sent to the first worker as soon as it runs;
+// the jobs asked for later take their answers, each once, in any order, and a job that was not
+// sent ahead meanwhile is answered as ever.
+TEST(Worker, JobsSentAheadAnswerTheirJobOnce) {
+    const TempFolder start, other;
+    start.folder("sub");
+    start.file("a.txt");
+    start.file("b.txt");
+    other.file("c.txt");
+    const sys::jobs::Ahead read = sys::readAhead(start.path()), facts = sys::factsAhead();
+    EXPECT_EQ(read.kind, sys::jobs::Kind::Read);
+    EXPECT_EQ(facts.kind, sys::jobs::Kind::Drives);
+    sys::jobs::startEarly({read, facts});
+    EXPECT_TRUE(sys::jobs::sentAhead(read.kind, read.payload));
+    EXPECT_TRUE(sys::jobs::sentAhead(facts.kind, facts.payload));
+
+    // Another folder, while the jobs sent ahead may still run.
+    EXPECT_EQ(namesOf(readOnce(other.path()).files), std::vector<std::string>{"c.txt"});
+    // The drives first, then the start folder: the order they were sent in does not matter.
+    const std::vector<sys::Drive> drives = sys::readDrives();
+    EXPECT_FALSE(sys::jobs::sentAhead(facts.kind, facts.payload));
+    const sys::FolderContents first = readOnce(start.path());
+    EXPECT_FALSE(sys::jobs::sentAhead(read.kind, read.payload));
+    EXPECT_EQ(namesOf(first.files), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(first.folders, std::vector<std::string>{"sub"});
+
+    // Asked again, each is answered afresh.
+    DeleteFileW(sys::widen(start / "b.txt").c_str());
+    EXPECT_EQ(namesOf(readOnce(start.path()).files), std::vector<std::string>{"a.txt"});
+    const std::vector<sys::Drive> again = sys::readDrives();
+    ASSERT_EQ(drives.size(), again.size());
+    for (std::size_t i = 0; i < drives.size(); ++i) {
+        EXPECT_EQ(drives[i].letter, again[i].letter);
+        EXPECT_EQ(drives[i].type, again[i].type);
+        EXPECT_EQ(sys::driveText(drives[i]), sys::driveText(again[i]));
+    }
 }
 
 }  // namespace

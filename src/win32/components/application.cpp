@@ -7,7 +7,7 @@
 
 #include "core/title.h"
 #include "form.h"
-#include "jobs.h"
+#include "systemfs.h"
 #include "textrules.h"
 #include "win.h"
 
@@ -83,7 +83,7 @@ std::string executablePath() {
 
 TApplication::TApplication() : TComponent(nullptr) {
     Application = this;
-    sys::jobs::startEarly();  // its start overlaps the windows' making and the start folder's
+    sys::startEarly();  // its start and first reads overlap the windows' making
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     GetStartupInfoW(&startup);
@@ -95,7 +95,7 @@ TApplication::TApplication() : TComponent(nullptr) {
     cls.cbSize = sizeof cls;
     cls.lpfnWndProc = ownWindowProc;
     cls.hInstance = instance;
-    cls.hIcon = LoadIconW(instance, L"MAINICON");
+    cls.hIcon = LoadIconW(instance, L"MAINICON");  // the taskbar button's, from the class alone
     cls.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     cls.lpszClassName = kOwnWindowClass;
     RegisterClassExW(&cls);
@@ -118,9 +118,6 @@ TApplication::TApplication() : TComponent(nullptr) {
     if (showCommand_ != SW_SHOWMINNOACTIVE)
         SetWindowPos(handle_, nullptr, 0, 0, 0, 0,
                      SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
-    const HICON icon = cls.hIcon;
-    SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-    SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
     // The taskbar button's menu: Restore, Minimise and Close.
     const HMENU menu = GetSystemMenu(handle_, FALSE);
     DeleteMenu(menu, SC_MAXIMIZE, MF_BYCOMMAND);

@@ -5,11 +5,14 @@
 #include <stdexcept>
 
 #include "core/scaling.h"
+#include "jobs.h"
 #include "win.h"
 
 namespace {
 
 constexpr int kFirstControlId = 100;
+// How long the first show waits for background reads still running.
+constexpr unsigned kShowWaitMs = 20;
 
 LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
@@ -138,17 +141,23 @@ std::pair<int, int> TForm::applyScaling(unsigned dpi) {
     return {clientWidth, clientHeight};
 }
 
-void TForm::loadIcons(unsigned dpi) {
+std::wstring TForm::iconResource() const {
     // The definition names a picture of the program's (":/icons/flask.xpm"); on Windows it is
     // the icon resource of the same name, in capitals (FLASK).
     const std::string* icon = Property("Icon");
     if (!icon)
-        return;
+        return {};
     std::string name = icon->substr(icon->find_last_of("/\\:") + 1);
     name = name.substr(0, name.find('.'));
     for (char& ch : name)
         ch = ch == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    const std::wstring resource = sys::widen(name);
+    return sys::widen(name);
+}
+
+void TForm::loadIcons(unsigned dpi) {
+    const std::wstring resource = iconResource();
+    if (resource.empty())
+        return;
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     auto load = [&](int metric) {
         const int size = GetSystemMetricsForDpi(metric, dpi);
@@ -173,6 +182,20 @@ void TForm::Loaded() {
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = cls.c_str();
+    // The icons at the system's resolution come with the class (the system's own, shared
+    // copies), so that the window has them from its creation; a window on a monitor of another
+    // resolution gets its own.
+    const std::wstring iconName = iconResource();
+    const UINT systemDpi = GetDpiForSystem();
+    if (!iconName.empty()) {
+        auto load = [&](int metric) {
+            const int size = GetSystemMetricsForDpi(metric, systemDpi);
+            return static_cast<HICON>(
+                LoadImageW(instance, iconName.c_str(), IMAGE_ICON, size, size, LR_SHARED));
+        };
+        wc.hIcon = load(SM_CXICON);
+        wc.hIconSm = load(SM_CXSMICON);
+    }
     RegisterClassExW(&wc);
 
     // bsSingle: a fixed frame; the border icons give the system menu and the minimise button.
@@ -209,7 +232,8 @@ void TForm::Loaded() {
     AdjustWindowRectExForDpi(&outer, style, FALSE, 0, dpi);
     SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    loadIcons(dpi);
+    if (dpi != systemDpi)
+        loadIcons(dpi);
 
     for (TControl* c : tabOrder_) c->Loaded();
     bindEvents();
@@ -225,6 +249,10 @@ void TForm::Loaded() {
                               : SW_SHOWNORMAL;
         if (start == SW_SHOWMINNOACTIVE)
             return;
+        // What the controls' background reads have brought meanwhile (the drives' facts, sent
+        // ahead at the start) is taken first, so that the window shows with it; a read that
+        // is late holds the window back a little at most, and then fills it as it comes.
+        sys::jobs::takeRecordsNow(kShowWaitMs);
         ShowWindow(window, start == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
         SetForegroundWindow(window);
         RestoreFocus();

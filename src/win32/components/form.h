@@ -92,6 +92,9 @@ class TForm : public TComponent {
     // client area and the controls by the measured height of "0" over the designed one, from
     // the designed places every time. Returns the client size.
     std::pair<int, int> applyScaling(unsigned dpi);
+    // The icon resource the definition names (FLASK), or nothing.
+    std::wstring iconResource() const;
+    // The icons at a resolution, set on the window.
     void loadIcons(unsigned dpi);
     TControl* controlOf(sys::WindowHandle window) const;
     void moveFocus(TControl* from, bool forward);

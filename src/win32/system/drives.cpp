@@ -119,6 +119,16 @@ class FactsReading {
     bool started_ = false;
 };
 
+// The letters of the drives the system reports as present, a to z, in lower case.
+std::string presentLetters() {
+    std::string out;
+    const DWORD letters = GetLogicalDrives();
+    for (int i = 0; i < 26; ++i)
+        if (letters & (1u << i))
+            out.push_back(static_cast<char>('a' + i));
+    return out;
+}
+
 // The reading that starts once the message loop runs, after the window has shown.
 std::weak_ptr<FactsReading>& toStart() {
     static std::weak_ptr<FactsReading> r;
@@ -136,28 +146,40 @@ void CALLBACK startReading(HWND, UINT, UINT_PTR timer, DWORD) {
 std::vector<Drive> readDrives(std::function<void(const std::vector<Drive>&)> later,
                               std::shared_ptr<void>& pending) {
     std::vector<Drive> present;
-    const DWORD letters = GetLogicalDrives();
-    for (int i = 0; i < 26; ++i)
-        if (letters & (1u << i)) {
-            Drive drive;
-            drive.letter = static_cast<char>('a' + i);
-            drive.type = DriveType::Remote;  // until known: a drive that does not answer
-            drive.known = false;
-            present.push_back(std::move(drive));
-        }
+    const std::string letters = presentLetters();
+    for (const char letter : letters) {
+        Drive drive;
+        drive.letter = letter;
+        drive.type = DriveType::Remote;  // until known: a drive that does not answer
+        drive.known = false;
+        present.push_back(std::move(drive));
+    }
     auto reading = std::make_shared<FactsReading>(std::move(present), std::move(later));
     if (!reading->later()) {
         reading->start();
         reading->waitFor(INFINITE);
         return reading->drives();
     }
-    // The letters alone now; the facts are read once the message loop runs (a timer's message
-    // comes when nothing else is waiting: the window has shown and drawn itself by then).
+    // The letters alone now. The facts were asked ahead when the program started: they are
+    // taken as they come (mostly before the window shows, jobs::takeRecordsNow). Otherwise they
+    // are asked once the message loop runs (a timer's message comes when nothing else is
+    // waiting: the window has shown and drawn itself by then), so that the worker stays free
+    // for the start folder.
     reading->tellLater();
     pending = reading;
-    toStart() = reading;
-    SetTimer(nullptr, 0, 0, startReading);
+    if (!letters.empty() && jobs::sentAhead(jobs::Kind::Drives, letters)) {
+        reading->start();
+    } else {
+        toStart() = reading;
+        SetTimer(nullptr, 0, 0, startReading);
+    }
     return reading->drives();
+}
+
+jobs::Ahead factsAhead() {
+    const std::string letters = presentLetters();
+    return {jobs::Kind::Drives, letters.empty() ? std::string() : std::string{letters[0], ':'},
+            letters};
 }
 
 std::vector<Drive> readDrives() {

@@ -9,6 +9,7 @@
 
 #include "core/drives.h"
 #include "core/filesystem.h"
+#include "jobs.h"
 #include "path.h"
 
 namespace sys {
@@ -35,6 +36,10 @@ std::vector<Drive> readDrives();
 // more facts have come, as long as `pending` is kept.
 std::vector<Drive> readDrives(std::function<void(const std::vector<Drive>&)> later,
                               std::shared_ptr<void>& pending);
+
+// The job with which readDrives asks the facts of the drives present now, to be sent ahead
+// (jobs::startEarly).
+jobs::Ahead factsAhead();
 
 // "c: [label]", "x: \\server\share", "a:" (the medium is not touched); in lower case.
 std::string driveText(const Drive& drive);

@@ -37,6 +37,14 @@ Path fullPath(const Path& path) {
 // The process enters a folder the worker has entered and read back.
 void follow(const Path& folder);
 
+// What a Read job of readAndEnter asks of the worker for a whole path.
+std::string readPayload(const Path& full) {
+    std::string payload(
+        1, static_cast<char>(jobs::kEnter | jobs::kFiles | jobs::kFolders | jobs::kCase));
+    payload += full;
+    return payload;
+}
+
 // The attributes of a path, read in a worker.
 DWORD attributesOf(const Path& path) {
     DWORD attributes = INVALID_FILE_ATTRIBUTES;
@@ -121,9 +129,7 @@ FolderContents readAndEnter(const Path& folder, std::string_view mask,
     // One job: the worker enters the folder, reads it back, lists it and reads its case rules;
     // the process enters it last, once all of it has come.
     const Path full = fullPath(folder);
-    std::string payload(
-        1, static_cast<char>(jobs::kEnter | jobs::kFiles | jobs::kFolders | jobs::kCase));
-    payload += full;
+    const std::string payload = readPayload(full);
     FolderContents read;
     std::optional<Path> back;
     // The names are sorted as they come, on other threads, while the read goes on.
@@ -167,6 +173,11 @@ FolderContents readAndEnter(const Path& folder, std::string_view mask,
     follow(back.value_or(full));
     read.folder = currentFolder();
     return read;
+}
+
+jobs::Ahead readAhead(const Path& folder) {
+    const Path full = fullPath(folder);
+    return {jobs::Kind::Read, jobs::volumeOf(full), readPayload(full)};
 }
 
 }  // namespace sys

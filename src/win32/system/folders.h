@@ -13,6 +13,7 @@
 
 #include "core/nametable.h"
 #include "drives.h"
+#include "jobs.h"
 #include "path.h"
 
 namespace sys {
@@ -45,6 +46,10 @@ struct FolderContents {
 // when the 101st file has come.
 FolderContents readAndEnter(const Path& folder, std::string_view mask,
                             const std::function<void()>& onMany = {});
+
+// The job with which readAndEnter reads a folder, to be sent ahead (jobs::startEarly). Raises
+// EInOutError when the path cannot be made whole.
+jobs::Ahead readAhead(const Path& folder);
 
 // Whether a path names an entry that is not a folder.
 bool fileExists(const Path& path);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -414,8 +415,11 @@ HANDLE workerJobObject() {
 
 void lookForRecords();
 
+// Posted to the job window for a look at once.
+constexpr UINT kLookNow = WM_APP;
+
 LRESULT CALLBACK jobWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_TIMER) {
+    if (message == WM_TIMER || message == kLookNow) {
         lookForRecords();
         return 0;
     }
@@ -477,6 +481,20 @@ struct Worker {
         DWORD n = 0;
         GetOverlappedResult(pipe.h, &overlapped, &n, TRUE);
         reading = false;
+    }
+
+    // Waits for what comes next, on a thread that may wait; empty once the worker has gone.
+    std::string_view next() {
+        std::memset(&overlapped, 0, sizeof overlapped);
+        overlapped.hEvent = event.h;
+        DWORD got = 0;
+        if (!ReadFile(pipe.h, buffer, sizeof buffer, &got, &overlapped) &&
+            (GetLastError() != ERROR_IO_PENDING ||
+             !GetOverlappedResult(pipe.h, &overlapped, &got, TRUE)))
+            got = 0;
+        ResetEvent(event.h);
+        broken = broken || got == 0;
+        return {buffer, got};
     }
 
     // Whatever has arrived, given to `feed`; false when the worker has gone.
@@ -619,17 +637,147 @@ std::unique_ptr<Worker>& idleWorker() {
     return w;
 }
 
-// The worker of startEarly, while its start runs on a thread of its own.
+// The worker of startEarly, while its start and the jobs sent ahead to it run on a thread of its
+// own.
 std::future<std::unique_ptr<Worker>>& earlyWorker() {
     static std::future<std::unique_ptr<Worker>> w;
     return w;
 }
 
+// How long a job waits for the early worker while it starts before the job starts one of its own:
+// about what a start takes, so that waiting never costs much more than not waiting.
+constexpr auto kEarlyWaitMs = std::chrono::milliseconds(250);
+
+// Set by the early thread once its worker runs: from then on it is busy with the jobs sent ahead,
+// which a volume may hold up, and a job does not wait for it.
+std::atomic<bool>& earlyRunning() {
+    static std::atomic<bool> running = false;
+    return running;
+}
+
+// A job sent ahead: its records as the early thread reads them, until the job is begun and
+// takes them.
+struct AheadJob {
+    Ahead job;
+    std::uint32_t id = 0;
+    bool begun = false;  // the program's thread alone reads and writes it
+    Handle event{CreateEventW(nullptr, TRUE, FALSE, nullptr)};  // set while there is news
+    // Set by the early thread once the worker is at this job (the ones before it have ended): a
+    // job that gives no answer before that waits behind another, and is sent again elsewhere.
+    std::atomic<bool> reached = false;
+
+    // On the early thread: more records, and whether the job has ended (or its worker gone).
+    void add(std::string_view data, bool last) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        data_.append(data);
+        closed_ = closed_ || last;
+        SetEvent(event.h);
+    }
+    // As Worker::poll: what has come, given to `feed`; false once nothing more will come.
+    template <class Feed>
+    bool poll(Feed&& feed) {
+        std::string got;
+        bool closed = false;
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            got.swap(data_);
+            closed = closed_;
+            if (!closed)
+                ResetEvent(event.h);
+        }
+        if (!got.empty() && !feed(std::string_view(got)))
+            return true;
+        return !closed;
+    }
+
+  private:
+    std::mutex lock_;
+    std::string data_;
+    bool closed_ = false;
+};
+
+std::vector<std::shared_ptr<AheadJob>>& aheadJobs() {
+    static std::vector<std::shared_ptr<AheadJob>> jobs;
+    return jobs;
+}
+
+// The volumes of jobs sent ahead that gave no answer in time: further jobs on them fail at once
+// until the early worker is back from its call.
+std::set<std::string>& aheadStuck() {
+    static std::set<std::string> volumes;
+    return volumes;
+}
+
+bool earlyReady() {
+    return earlyWorker().valid() &&
+           earlyWorker().wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+// The job sent ahead with that kind and payload, now begun; none when there is no such job.
+std::shared_ptr<AheadJob> beginAhead(Kind kind, std::string_view payload) {
+    for (const std::shared_ptr<AheadJob>& a : aheadJobs())
+        if (!a->begun && a->job.kind == kind && a->job.payload == payload) {
+            a->begun = true;
+            return a;
+        }
+    return nullptr;
+}
+
+// On the early thread: sends the jobs ahead to the new worker and reads their records, handing
+// each job its own, until the last has ended or the worker has gone.
+void readAhead(Worker& w, const std::vector<std::shared_ptr<AheadJob>>& jobs) {
+    std::string messages;
+    for (const std::shared_ptr<AheadJob>& a : jobs) {
+        std::string body;
+        putU32(body, a->id);
+        body.append(a->job.payload);
+        frame(messages, static_cast<char>(a->job.kind), body);
+    }
+    std::size_t current = 0;
+    if (send(w, messages)) {
+        if (!jobs.empty())
+            jobs[0]->reached = true;
+        std::string partial;
+        while (current < jobs.size()) {
+            const std::string_view got = w.next();
+            if (got.empty())
+                break;
+            partial.append(got);
+            std::size_t off = 0, from = 0;
+            while (current < jobs.size() && partial.size() - off >= 5) {
+                const std::uint32_t n = getU32(partial.data() + off + 1);
+                if (partial.size() - off - 5 < n)
+                    break;
+                const char type = partial[off];
+                const bool end = (type == kDone || type == kError) && n >= 4 &&
+                                 getU32(partial.data() + off + 5) == jobs[current]->id;
+                off += 5 + n;
+                if (end) {
+                    jobs[current++]->add(std::string_view(partial).substr(from, off - from), true);
+                    if (current < jobs.size())
+                        jobs[current]->reached = true;
+                    from = off;
+                }
+            }
+            if (current < jobs.size() && off > from)
+                jobs[current]->add(std::string_view(partial).substr(from, off - from), false);
+            partial.erase(0, off);
+        }
+    } else {
+        w.broken = true;
+    }
+    for (; current < jobs.size(); ++current) jobs[current]->add({}, true);  // the worker has gone
+}
+
 std::unique_ptr<Worker> takeWorker() {
-    if (earlyWorker().valid()) {
+    // The early worker, once its start and the jobs sent ahead to it are done; a job that does not
+    // find it so starts one of its own (the jobs sent ahead may wait on a volume).
+    if (earlyWorker().valid() &&
+        earlyWorker().wait_for(earlyRunning() ? std::chrono::milliseconds(0) : kEarlyWaitMs) ==
+            std::future_status::ready) {
         try {
             std::unique_ptr<Worker> early = earlyWorker().get();
-            if (!idleWorker())
+            if (!idleWorker() && !early->broken)
                 idleWorker() = std::move(early);
         } catch (const EInOutError&) {
         }
@@ -654,9 +802,11 @@ struct Records {
     std::string partial;
     bool ended = false;
     unsigned long error = 0;
+    std::size_t fed = 0;  // bytes of the job that have come
 
     // False once the job has ended.
     bool feed(std::string_view data) {
+        fed += data.size();
         partial.append(data);
         std::size_t off = 0;
         while (!ended && partial.size() - off >= 5) {
@@ -689,7 +839,9 @@ std::uint32_t nextId() {
 std::unique_ptr<Worker> begin(Kind kind, std::string_view volume, std::string_view payload,
                               std::uint32_t id) {
     dropReturned();
-    if (stuckWorkers().count(std::string(volume)))
+    if (!aheadStuck().empty() && earlyReady())
+        aheadStuck().clear();
+    if (stuckWorkers().count(std::string(volume)) || aheadStuck().count(std::string(volume)))
         throw EInOutError(kTimedOut);
     std::string body;
     putU32(body, id);
@@ -732,7 +884,9 @@ bool onShow(HWND w) {
 // window shows, which then keeps the keyboard.
 enum class Wait { Ended, TimedOut, Capped };
 
-Wait waitFor(Worker& w, Records& records, ULONGLONG& lastProgress, DWORD cap) {
+// `Source` is a Worker, or an AheadJob whose records the early thread reads.
+template <class Source>
+Wait waitFor(Source& w, Records& records, ULONGLONG& lastProgress, DWORD cap) {
     std::set<HWND> blocked;
     EnumThreadWindows(GetCurrentThreadId(), addWindow, reinterpret_cast<LPARAM>(&blocked));
     const bool pump = std::any_of(blocked.begin(), blocked.end(), onShow);
@@ -800,6 +954,7 @@ std::set<Background::State*>& backgrounds() {
 
 struct Background::State {
     std::unique_ptr<Worker> worker;
+    std::shared_ptr<AheadJob> ahead;  // or the job sent ahead, whose records it takes
     std::string volume;
     Records records;
     ULONGLONG lastProgress = 0;
@@ -811,10 +966,13 @@ struct Background::State {
         backgrounds().erase(this);
         if (backgrounds().empty())
             KillTimer(jobWindow(), 1);
-        if (code == kTimedOut)
+        if (code == kTimedOut && ahead)
+            aheadStuck().insert(volume);
+        else if (code == kTimedOut)
             giveUp(std::move(worker), volume);
         else if (worker)
             returnWorker(std::move(worker));
+        ahead.reset();
         if (ended) {
             const auto call = std::move(ended);
             call(code);
@@ -827,10 +985,31 @@ struct Background::State {
             lastProgress = GetTickCount64();
             return records.feed(data);
         };
-        if (!worker->poll(feed) || records.ended)
+        if (!(ahead ? ahead->poll(feed) : worker->poll(feed)) || records.ended) {
+            if (!records.ended && sendAgain(false))
+                return;
             return finish(records.ended ? records.error : ERROR_BROKEN_PIPE);
-        if (GetTickCount64() - lastProgress >= kDeadlineMs)
+        }
+        if (GetTickCount64() - lastProgress >= kDeadlineMs && !sendAgain(true))
             finish(kTimedOut);
+    }
+    // A job sent ahead that the worker never began (it did not start, or, `late`, the job is
+    // still behind one that waits on another volume) is sent again to a worker of its own; false
+    // when it is not such a job.
+    bool sendAgain(bool late) {
+        if (!ahead || records.fed != 0 || (late && ahead->reached))
+            return false;
+        const Ahead job = ahead->job;
+        ahead.reset();
+        records.id = nextId();
+        try {
+            worker = begin(job.kind, job.volume, job.payload, records.id);
+        } catch (const EInOutError& e) {
+            finish(e.ErrorCode);
+            return true;
+        }
+        lastProgress = GetTickCount64();
+        return true;
     }
 };
 
@@ -856,12 +1035,30 @@ std::string volumeOf(std::string_view path) {
 }
 
 void run(Kind kind, std::string_view volume, std::string_view payload, const Take& take) {
-    const std::uint32_t id = nextId();
-    std::unique_ptr<Worker> w = begin(kind, volume, payload, id);
     Records records;
-    records.id = id;
     records.take = take;
     ULONGLONG lastProgress = GetTickCount64();
+    if (const std::shared_ptr<AheadJob> ahead = beginAhead(kind, payload)) {
+        records.id = ahead->id;
+        const Wait how = waitFor(*ahead, records, lastProgress, INFINITE);
+        if (how == Wait::TimedOut && ahead->reached) {
+            aheadStuck().insert(std::string(volume));
+            throw EInOutError(kTimedOut);
+        }
+        if (records.ended) {
+            if (records.error)
+                throw EInOutError(records.error);
+            return;
+        }
+        if (records.fed != 0)
+            throw EInOutError(ERROR_BROKEN_PIPE);  // the worker died during the job
+        // Never begun by the worker (it did not start, or the job is still behind one that waits
+        // on another volume): asked afresh of another worker.
+        lastProgress = GetTickCount64();
+    }
+    const std::uint32_t id = nextId();
+    std::unique_ptr<Worker> w = begin(kind, volume, payload, id);
+    records.id = id;
     const Wait how = waitFor(*w, records, lastProgress, INFINITE);
     if (how == Wait::TimedOut) {
         giveUp(std::move(w), std::string(volume));
@@ -877,16 +1074,23 @@ void run(Kind kind, std::string_view volume, std::string_view payload, const Tak
 Background::Background(Kind kind, std::string_view volume, std::string_view payload, Take take,
                        std::function<void(unsigned long)> ended)
     : state_(std::make_shared<State>()) {
-    const std::uint32_t id = nextId();
     state_->volume = std::string(volume);
-    state_->records.id = id;
     state_->records.take = std::move(take);
     state_->ended = std::move(ended);
-    state_->worker = begin(kind, volume, payload, id);
+    state_->ahead = beginAhead(kind, payload);
+    if (state_->ahead) {
+        state_->records.id = state_->ahead->id;
+    } else {
+        state_->records.id = nextId();
+        state_->worker = begin(kind, volume, payload, state_->records.id);
+    }
     state_->lastProgress = GetTickCount64();
     state_->running = true;
     backgrounds().insert(state_.get());
     SetTimer(jobWindow(), 1, kLookMs, nullptr);  // records, and the deadline while none come
+    // The first look as soon as the message loop runs, before it paints: records sent ahead
+    // have often come by then.
+    PostMessageW(jobWindow(), kLookNow, 0, 0);
 }
 
 Background::~Background() {
@@ -896,6 +1100,7 @@ Background::~Background() {
             KillTimer(jobWindow(), 1);
         state_->ended = nullptr;
         state_->worker.reset();  // it ends once it finds its pipe closed, or with the program
+        state_->ahead.reset();
     }
 }
 
@@ -907,29 +1112,71 @@ bool Background::WaitFor(unsigned ms) {
     if (!state_->running)
         return true;
     const std::shared_ptr<State> keep = state_;
-    const Wait how = waitFor(*keep->worker, keep->records, keep->lastProgress, ms);
+    const Wait how = keep->ahead ? waitFor(*keep->ahead, keep->records, keep->lastProgress, ms)
+                                 : waitFor(*keep->worker, keep->records, keep->lastProgress, ms);
     if (!keep->running)
         return true;
     if (how == Wait::Capped)
         return false;
+    if (!keep->records.ended && keep->sendAgain(how == Wait::TimedOut))
+        return keep->running ? WaitFor(ms) : true;
     keep->finish(how == Wait::TimedOut ? kTimedOut
                  : keep->records.ended ? keep->records.error
                                        : ERROR_BROKEN_PIPE);
     return true;
 }
 
-void startEarly() {
-    if (idleWorker() || earlyWorker().valid())
+void startEarly(std::vector<Ahead> ahead) {
+    if (earlyWorker().valid())
         return;
+    std::vector<std::shared_ptr<AheadJob>> jobs;
+    for (Ahead& a : ahead) {
+        auto job = std::make_shared<AheadJob>();
+        job->job = std::move(a);
+        job->id = nextId();
+        jobs.push_back(job);
+    }
+    aheadJobs() = jobs;
     // On a thread of its own: under Wine, CreateProcess returns only once the new process runs.
     // The thread is waited for until it runs: a thread starts only when no library is being
-    // loaded, and the program's own start loads several.
+    // loaded, and the program's own start loads several. It is left to itself (a volume may keep
+    // it waiting): its result comes through a promise, whose future never waits for the thread.
     const Handle running(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    earlyWorker() = std::async(std::launch::async, [event = running.h] {
-        SetEvent(event);
-        return startWorker();
-    });
+    std::promise<std::unique_ptr<Worker>> result;
+    earlyWorker() = result.get_future();
+    try {
+        std::thread([event = running.h, result = std::move(result), jobs]() mutable {
+            SetEvent(event);
+            try {
+                std::unique_ptr<Worker> w = startWorker();
+                if (!jobs.empty()) {
+                    earlyRunning() = true;
+                    readAhead(*w, jobs);
+                }
+                result.set_value(std::move(w));
+            } catch (...) {
+                for (const std::shared_ptr<AheadJob>& a : jobs) a->add({}, true);
+                result.set_exception(std::current_exception());
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        earlyWorker() = {};
+        aheadJobs().clear();
+        return;
+    }
     WaitForSingleObject(running.h, INFINITE);
+}
+
+void takeRecordsNow(unsigned ms) {
+    if (earlyWorker().valid())
+        earlyWorker().wait_for(std::chrono::milliseconds(ms));
+    lookForRecords();
+}
+
+bool sentAhead(Kind kind, std::string_view payload) {
+    return std::any_of(aheadJobs().begin(), aheadJobs().end(), [&](const auto& a) {
+        return !a->begun && a->job.kind == kind && a->job.payload == payload;
+    });
 }
 
 void serveIfWorker() {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sys::jobs {
 
@@ -76,10 +77,27 @@ class Background {
     std::shared_ptr<State> state_;
 };
 
+// A job the program is known to ask for first, and so sent before it is asked.
+struct Ahead {
+    Kind kind;
+    std::string volume;
+    std::string payload;
+};
+
+// Takes the records that have come for the jobs of Background now, as the message loop does
+// every few milliseconds: a window about to show shows with them. The jobs sent ahead that are
+// still running are waited for first, for `ms` at most.
+void takeRecordsNow(unsigned ms);
+
 // Starts the worker that takes the first job now, on a thread of its own, so that its start runs
 // alongside the program's own; the first job then finds it ready. A worker that cannot be started
-// now is started by that job.
-void startEarly();
+// now is started by that job. The jobs `ahead` are sent to it as soon as it runs, in that order,
+// and their records are read on that thread as they come: a job begun later with the same kind
+// and payload (by run or Background) takes them, with the same deadline, instead of being sent.
+void startEarly(std::vector<Ahead> ahead = {});
+
+// Whether a job of that kind and payload was sent ahead and has not been begun yet.
+bool sentAhead(Kind kind, std::string_view payload);
 
 // In the worker role (see above), serves jobs until the program closes its end and then ends
 // the process; otherwise returns at once.

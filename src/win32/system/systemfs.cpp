@@ -10,6 +10,7 @@
 #include "drives.h"
 #include "errors.h"
 #include "folders.h"
+#include "jobs.h"
 #include "textrules.h"
 
 namespace sys {
@@ -120,6 +121,17 @@ WindowsFileSystem& windowsFileSystem() {
 
 core::FileSystem& fileSystem() {
     return windowsFileSystem();
+}
+
+void startEarly() {
+    std::vector<jobs::Ahead> ahead;
+    try {
+        ahead.push_back(readAhead(sys::currentFolder()));
+    } catch (const EInOutError&) {
+    }
+    if (jobs::Ahead facts = factsAhead(); !facts.payload.empty())
+        ahead.push_back(std::move(facts));
+    jobs::startEarly(std::move(ahead));
 }
 
 void volumeFactsLater(std::function<void(std::vector<core::Volume>)> later) {
