@@ -8,7 +8,7 @@
 namespace core {
 
 const unsigned char* SortArena::keep(const void* bytes, std::size_t size) {
-    constexpr std::size_t kBlock = 64 * 1024;
+    constexpr std::size_t kBlock = std::size_t{64} << 10;
     if (blocks_.empty() || size > capacity_ - used_) {
         const std::size_t capacity = std::max(kBlock, size);
         blocks_.push_back(std::make_unique_for_overwrite<unsigned char[]>(capacity));
