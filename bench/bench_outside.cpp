@@ -3,9 +3,11 @@
 // from a key press to the settled repaint, each beside its peer or floor in alternating rounds
 // on the same display. Drawing is watched with the X Damage extension on the program's own
 // window; keys and clicks are sent with XTest, as a keyboard would send them.
-//   bench_outside startup <launcher> <minimal window> [rounds]
+//   bench_outside startup <launcher> <minimal window> [rounds [peer window]]
 //       start-up in an empty folder and in one of 1,000 files, against a minimal Qt window that
-//       draws a list of text
+//       draws a list of text; with a peer window (minimal_window_lists), also against that in the
+//       folder of 1,000 files (41 rounds unless told: a single start varies by about a tenth, so
+//       the median of a few rounds would move by as much as the goal's margin)
 //   bench_outside enter <launcher> <floor> <files> [rounds]
 //       a Return in the folder list into a folder of <files> files, against one thread reading
 //       it with getdents64 and sorting with ICU (floor_read_sort), exec to exit
@@ -320,10 +322,10 @@ std::set<std::string> pathsOfStart(const Display& d, const std::string& program,
                                    const std::string& folder, const std::string& log) {
     {
         Running r;
-        startUntilDrawn(
-            d, r,
-            {"strace", "-f", "-qq", "-e", "trace=file,desc", "-o", log.c_str(), program.c_str()},
-            folder, true);
+        startUntilDrawn(d, r,
+                        {"strace", "-f", "-qq", "-s", "4096", "-e", "trace=file,desc", "-o",
+                         log.c_str(), program.c_str()},
+                        folder, true);
     }
     const std::string own = std::filesystem::path(program).parent_path().string();
     const std::regex quoted("\"(/[^\"]*)\"");
@@ -396,28 +398,64 @@ double ratio(double a, double b) {
     return a > 0 && b > 0 ? a / b : 0;
 }
 
-// Start-up in `folder`: the launcher and the minimal window in turn.
+// The value below which a share `q` of the timings lie (nearest rank).
+double quantile(std::vector<double> v, double q) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1
+                     : v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
+}
+
+// Start-up in `folder`: the launcher and the minimal window in turn, each round in the other
+// order than the one before (ABBA), so that neither is always the one that follows the other's
+// end (its processes and windows going away). A start that never drew its window is counted
+// apart, not timed. BENCH_TRACE=1 prints each round.
 void startup(const Display& d, const std::string& launcher, const std::string& minimal,
-             const std::string& folder, const char* what, int rounds) {
+             const std::string& folder, const char* what, int rounds,
+             const char* yardstick = "minimal Qt window with a list of text",
+             const char* goal = " (goal: 1.10 at most)") {
+    static const bool trace = std::getenv("BENCH_TRACE") != nullptr;
     startUntilDrawn(d, minimal, folder);  // warms the caches for both
     startUntilDrawn(d, launcher, folder);
     std::vector<double> l, m;
+    int failed = 0;
+    const auto take = [&](std::vector<double>& into, const std::string& program) {
+        const double ms = startUntilDrawn(d, program, folder);
+        if (ms < 0)
+            ++failed;
+        else
+            into.push_back(ms);
+        return ms;
+    };
     for (int i = 0; i < rounds; ++i) {
-        l.push_back(startUntilDrawn(d, launcher, folder));
-        m.push_back(startUntilDrawn(d, minimal, folder));
+        double a = 0, b = 0;
+        if (i % 2 == 0) {
+            a = take(l, launcher);
+            b = take(m, minimal);
+        } else {
+            b = take(m, minimal);
+            a = take(l, launcher);
+        }
+        if (trace)
+            std::printf("    round %d: launcher %.1f ms, minimal %.1f ms\n", i, a, b);
+    }
+    if (l.empty() || m.empty()) {
+        std::printf("start-up, %s: a window was never drawn\n", what);
+        return;
     }
     const double lm = bench::median(l), mm = bench::median(m);
     std::printf(
-        "start-up to the window fully drawn, %s (median of %d alternating rounds):\n"
-        "  launcher %.1f ms, minimal Qt window with a list of text %.1f ms: ratio %.2f "
-        "(goal: 1.10 at most)\n",
-        what, rounds, lm, mm, ratio(lm, mm));
+        "start-up to the window fully drawn, %s (median of %d alternating rounds, ABBA order):\n"
+        "  launcher %.1f ms (middle half %.1f-%.1f), %s %.1f ms (%.1f-%.1f): ratio %.2f%s\n",
+        what, rounds, lm, quantile(l, 0.25), quantile(l, 0.75), yardstick, mm, quantile(m, 0.25),
+        quantile(m, 0.75), ratio(lm, mm), goal);
+    if (failed > 0)
+        std::printf("  %d starts never drew their window within 10 s and are left out\n", failed);
 }
 
 int startupMode(Display& d, int argc, char** argv) {
     if (argc < 4)
         return 2;
-    const int rounds = argc > 4 ? std::atoi(argv[4]) : 7;
+    const int rounds = argc > 4 ? std::atoi(argv[4]) : 41;
     const std::string launcher = std::filesystem::absolute(argv[2]).string();
     const std::string minimal = std::filesystem::absolute(argv[3]).string();
     {
@@ -428,6 +466,14 @@ int startupMode(Display& d, int argc, char** argv) {
     bench::Folder some("startup-1000");
     bench::makeFiles(some.path(), 1000);
     startup(d, launcher, minimal, some.path(), "folder of 1,000 files", rounds);
+    if (argc > 5) {
+        // Beside the goal's yardstick, the peer of the Windows one: it too reads the folder and
+        // draws its names, and has the launcher's four controls.
+        const std::string peer = std::filesystem::absolute(argv[5]).string();
+        const char* label = "minimal Qt window with four controls listing its folder";
+        startup(d, launcher, peer, some.path(), "folder of 1,000 files, against a peer", rounds,
+                label, "");
+    }
     return 0;
 }
 

@@ -17,6 +17,9 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from waiting import wait_for  # noqa: E402,F401
+
 BIN = os.environ.get("LAUNCH_BIN", "")
 CAPTION = "Я ФышЛЕМ"
 
@@ -34,16 +37,6 @@ def keys_for(text):
     """xdotool key names that type `text` (letters, digits, " ", "/", "-", "_")."""
     names = {" ": "space", "/": "slash", "-": "minus", "_": "underscore"}
     return [c if c.isalnum() else names[c] for c in os.fsdecode(text)]
-
-
-def wait_for(predicate, timeout=10.0, what="condition"):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.05)
-    raise AssertionError("timed out waiting for " + what)
 
 
 class Display:

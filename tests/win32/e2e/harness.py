@@ -17,6 +17,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HERE))
 import wine_fixture  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), "support"))
+import waiting  # noqa: E402
+
 STATE = os.environ.get("LAUNCH_WINE_STATE", "")
 EXE = os.environ.get("LAUNCH_EXE", "")
 PROBE = os.environ.get("LAUNCH_PROBE", "")
@@ -35,13 +38,8 @@ def env():
 
 
 def wait_for(predicate, timeout=20.0, what="condition"):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.05)
-    raise AssertionError("timed out waiting for " + what)
+    # Wine is slower to answer than a native program: a longer default.
+    return waiting.wait_for(predicate, timeout, what)
 
 
 def windows_path(unix_path):
