@@ -56,7 +56,7 @@ sys::NameTable readFiles(const std::string& folder) {
 // The same read without the worker: enter, enumerate, type the links, sort the same way.
 sys::NameTable readHere(const std::string& folder) {
     sys::NameTable names;
-    sys::SortWhileFilling order(names);
+    const auto order = sys::sortWhileFilling(names);
     if (chdir(folder.c_str()) != 0)
         return names;
     DIR* d = opendir(".");
@@ -74,14 +74,14 @@ sys::NameTable readHere(const std::string& folder) {
         }
         if (type == DT_REG) {
             names.add(e->d_name);
-            order.more();
+            order->more();
         }
     }
     closedir(d);
     char buf[4096];
     if (!getcwd(buf, sizeof buf))
         return names;
-    order.finish();
+    order->finish();
     return names;
 }
 
@@ -129,10 +129,10 @@ int main(int argc, char** argv) {
             const sys::NameTable& names = list.Engine().Items();
             nameBytes = names.nameBytes() - names.size();  // without the terminators
             sys::NameTable whole;
-            sys::SortWhileFilling order(whole);
+            const auto order = sys::sortWhileFilling(whole);
             for (std::size_t i = 0; i < names.size(); ++i) whole.add(names[i]);
-            order.more();
-            order.finish();
+            order->more();
+            order->finish();
             bool same = names.size() == n;
             for (std::size_t i = 0; same && i < names.size(); ++i) same = names[i] == whole[i];
             if (!same)

@@ -50,7 +50,8 @@ std::string syntheticMountInfo(int lines) {
 // into the sorted tables, the volume's type, enter, read the folder back.
 std::size_t readInProcess(const std::string& folder) {
     sys::NameTable files, folders;
-    sys::SortWhileFilling fileOrder(files), folderOrder(folders);
+    const auto fileOrder = sys::sortWhileFilling(files);
+    const auto folderOrder = sys::sortWhileFilling(folders);
     DIR* d = opendir(folder.c_str());
     if (!d)
         return 0;
@@ -62,14 +63,14 @@ std::size_t readInProcess(const std::string& folder) {
         else
             files.add(e->d_name);
     }
-    fileOrder.more();
-    folderOrder.more();
+    fileOrder->more();
+    folderOrder->more();
     struct statfs fs {};
     fstatfs(dirfd(d), &fs);
     const bool entered = fchdir(dirfd(d)) == 0;
     closedir(d);
-    fileOrder.finish();
-    folderOrder.finish();
+    fileOrder->finish();
+    folderOrder->finish();
     char back[4096];
     return entered && getcwd(back, sizeof back) ? files.size() + folders.size() : 0;
 }

@@ -33,10 +33,10 @@ std::vector<std::string> namesOf(const sys::NameTable& t) {
 // The names in list order: the whole table sorted at once.
 std::vector<std::string> sorted(const std::vector<std::string>& names) {
     sys::NameTable t;
-    sys::SortWhileFilling order(t);
+    const auto order = sys::sortWhileFilling(t);
     for (const auto& n : names) t.add(n);
-    order.more();
-    order.finish();
+    order->more();
+    order->finish();
     return namesOf(t);
 }
 
@@ -264,12 +264,12 @@ TEST(Collation, RunsSortedOnManyThreadsGiveTheOrderOfTheCollatorAlone) {
             const std::vector<std::string> expected = referenceOrder(names, c.icu);
             for (const unsigned threads : {1u, 4u}) {
                 sys::NameTable table;
-                sys::SortWhileFilling order(table, threads);
+                const auto order = sys::sortWhileFilling(table, threads);
                 for (const std::string& name : names) {
                     table.add(name);
-                    order.more();
+                    order->more();
                 }
-                order.finish();
+                order->finish();
                 EXPECT_EQ(namesOf(table), expected)
                     << c.icu << ", " << n << " names on " << threads << " threads";
             }

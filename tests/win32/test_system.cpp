@@ -353,14 +353,15 @@ TEST(Collation, SortKeysOrderAsTheComparison) {
     std::reverse(names.begin(), names.end());
     sys::sortNames(names);
     EXPECT_EQ(names, byKeys);
-    // Sorted in runs while they come, and merged: the same order, twice over with one sorter.
-    sys::NameSorter sorter;
-    for (int round = 0; round < 2; ++round) {
-        for (const std::string& name : names) sorter.add(name);
-        EXPECT_EQ(sorter.size(), names.size());
-        EXPECT_EQ(namesOf(sorter.take()), byKeys);
-        EXPECT_EQ(sorter.size(), 0u);
+    // Sorted in runs while they come, and merged: the same order.
+    core::NameTable table;
+    const std::unique_ptr<core::SortWhileFilling> order = sys::sortWhileFilling(table);
+    for (const std::string& name : names) {
+        table.add(name);
+        order->more();
     }
+    order->finish();
+    EXPECT_EQ(namesOf(table), byKeys);
 }
 
 // Every call on a volume runs in a worker process (this test program started again in the

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/sorting.h"
 #include "nametable.h"
 
 namespace sys {
@@ -18,36 +19,11 @@ void prepareCollation();
 // the order they were read in. Each name's sort key is made once, and only its first bytes are
 // kept; names whose first bytes agree are compared by the collator.
 //
-// The order is made while a table fills: each run of names is sorted as it comes, on other
-// threads, and the runs are merged, on as many threads, once the last name is in.
-class SortWhileFilling {
-  public:
-    // The table must be filled from empty while this lives, so that its names lie in the order
-    // they were added. threads: how many sort the runs; 0 for one per usable processor (at most
-    // 8).
-    explicit SortWhileFilling(NameTable& names, unsigned threads = 0);
-    ~SortWhileFilling();
-    SortWhileFilling(const SortWhileFilling&) = delete;
-    SortWhileFilling& operator=(const SortWhileFilling&) = delete;
-    // After names have been added.
-    void more();
-    // After the last name: the whole table is in order. Only the offsets are put in order; the
-    // names stay where they were read, since laying them out anew would cost a second copy of
-    // them at the peak (a million names take about 48 MB).
-    void finish();
-
-  private:
-    class Workers;
-    struct Runs;
-    void postRun(std::size_t end);
-    const void* collator();
-
-    NameTable& names_;
-    std::shared_ptr<const void> collator_;
-    std::unique_ptr<Runs> runs_;
-    unsigned threads_;
-    std::unique_ptr<Workers> workers_;  // made with the first run; last, so it goes first
-    std::size_t cut_ = 0;               // names before this are in runs
-};
+// The order is made while the table fills (core::SortWhileFilling): each run of names is keyed
+// and sorted as it comes, on other threads, and the runs are merged, on as many threads, once
+// the last name is in. Only the offsets are put in order; the names stay where they were read,
+// since laying them out anew would cost a second copy of them at the peak (a million names take
+// about 48 MB). threads: how many sort the runs; 0 for one per usable processor (at most 8).
+std::unique_ptr<core::SortWhileFilling> sortWhileFilling(NameTable& names, unsigned threads = 0);
 
 }  // namespace sys

@@ -400,7 +400,7 @@ struct Reply {
     std::uint32_t id = 0;
     FolderRead* read = nullptr;
     FileFacts* facts = nullptr;
-    std::unique_ptr<SortWhileFilling> fileOrder, folderOrder;
+    std::unique_ptr<core::SortWhileFilling> fileOrder, folderOrder;
     const ReadRequest* request = nullptr;
     bool allFiles = true;
     std::string partial;
@@ -1045,8 +1045,8 @@ FolderRead readFolder(const Path& folder, const ReadRequest& request) {
     reply.read = &read;
     reply.request = &request;
     reply.allFiles = request.mask == "*.*" || request.mask == "*";
-    reply.fileOrder = std::make_unique<SortWhileFilling>(read.files);
-    reply.folderOrder = std::make_unique<SortWhileFilling>(read.folders);
+    reply.fileOrder = sortWhileFilling(read.files);
+    reply.folderOrder = sortWhileFilling(read.folders);
     runJob(job, reply);
     try {
         reply.fileOrder->finish();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/nametable.h"
+#include "core/sorting.h"
 
 namespace sys {
 
@@ -16,29 +17,16 @@ namespace sys {
 int compareNames(std::string_view a, std::string_view b);
 
 // Sorts names by compareNames; names equal under it keep the order of their code units, so
-// the result never depends on the order they were read in. Each name's sort key
-// (LCMapStringEx, LCMAP_SORTKEY, the same order as CompareStringEx) is made once.
+// the result never depends on the order they were read in. Each name's sort key (LCMapStringEx,
+// LCMAP_SORTKEY, the same order as CompareStringEx) is made once, and the keys are compared.
+//
+// The order is made while the table fills (core::SortWhileFilling): runs of names are keyed and
+// sorted on threads while the next ones arrive, and merged on threads once the last is in.
+std::unique_ptr<core::SortWhileFilling> sortWhileFilling(core::NameTable& names);
+
+// The same for names all at hand: a table of them in that order, or the names put in it.
+core::NameTable sortedTable(const std::vector<std::string>& names);
 void sortNames(std::vector<std::string>& names);
-
-// Sorts names in sortNames's order while they are still coming: they are taken in runs, each
-// run keyed and sorted on a thread of its own while the next ones arrive, and the runs are
-// merged at the end.
-class NameSorter {
-  public:
-    NameSorter();
-    ~NameSorter();  // waits for the threads
-    NameSorter(const NameSorter&) = delete;
-    NameSorter& operator=(const NameSorter&) = delete;
-
-    void add(std::string_view name);
-    std::size_t size() const;
-    // All names added, in order; the sorter is empty afterwards. Raises what a thread raised.
-    core::NameTable take();
-
-  private:
-    struct State;
-    std::unique_ptr<State> state_;
-};
 
 // The same order, by CompareStringEx in every comparison (the yardstick of sortNames).
 void sortNamesByComparison(std::vector<std::string>& names);

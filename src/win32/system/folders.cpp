@@ -134,7 +134,8 @@ FolderContents readAndEnter(const Path& folder, std::string_view mask,
     std::optional<Path> back;
     // The names are sorted as they come, on other threads, while the read goes on.
     const bool everything = mask == "*.*" || mask == "*";
-    NameSorter files;
+    core::NameTable files;
+    const std::unique_ptr<core::SortWhileFilling> order = sortWhileFilling(files);
     bool refused = false;
     std::size_t fileCount = 0;
     try {
@@ -147,8 +148,10 @@ FolderContents readAndEnter(const Path& folder, std::string_view mask,
                           case jobs::kFile:
                               if (++fileCount == 101 && onMany)
                                   onMany();
-                              if (everything || core::matchesMask(data, mask))
+                              if (everything || core::matchesMask(data, mask)) {
                                   files.add(data);
+                                  order->more();
+                              }
                               break;
                           case jobs::kFolder:
                               read.folders.emplace_back(data);
@@ -168,8 +171,10 @@ FolderContents readAndEnter(const Path& folder, std::string_view mask,
         refused = true;
         read.folders.clear();
     }
-    if (!refused)
-        read.files = files.take();
+    if (!refused) {
+        order->finish();
+        read.files = std::move(files);
+    }
     follow(back.value_or(full));
     read.folder = currentFolder();
     return read;

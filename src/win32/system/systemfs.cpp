@@ -29,13 +29,6 @@ class SavedCursor {
     HCURSOR saved_;
 };
 
-core::NameTable sortedTable(std::vector<std::string> names) {
-    sortNames(names);
-    core::NameTable table;
-    for (const std::string& name : names) table.add(name);
-    return table;
-}
-
 std::vector<core::Volume> asVolumes(const std::vector<Drive>& drives) {
     std::vector<core::Volume> out;
     for (const Drive& d : drives) {
@@ -78,7 +71,7 @@ class WindowsFileSystem final : public core::FileSystem {
             if (request.files)
                 read.files = std::move(contents.files);
             if (request.folders)
-                read.folders = sortedTable(std::move(contents.folders));
+                read.folders = sortedTable(contents.folders);
             return read;
         } catch (...) {
             try {
