@@ -27,6 +27,7 @@
 
 #include <X11/keysym.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -401,8 +402,9 @@ double ratio(double a, double b) {
 // The value below which a share `q` of the timings lie (nearest rank).
 double quantile(std::vector<double> v, double q) {
     std::sort(v.begin(), v.end());
-    return v.empty() ? -1
-                     : v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
+    return v.empty()
+               ? -1
+               : v[static_cast<std::size_t>(std::lround(q * static_cast<double>(v.size() - 1)))];
 }
 
 // Start-up in `folder`: the launcher and the minimal window in turn, each round in the other
