@@ -53,6 +53,29 @@ void frame(std::string& out, char type, std::string_view data) {
     out.append(data);
 }
 
+// The whole records at the front of `data`, each given to each(type, body) until it returns
+// false; returns how many bytes the records it was given take.
+template <class Each>
+std::size_t eachRecord(std::string_view data, Each&& each) {
+    std::size_t off = 0;
+    while (data.size() - off >= 5) {
+        const std::uint32_t n = getU32(data.data() + off + 1);
+        if (data.size() - off - 5 < n)
+            break;
+        const char type = data[off];
+        const std::string_view body = data.substr(off + 5, n);
+        off += 5 + n;
+        if (!each(type, body))
+            break;
+    }
+    return off;
+}
+
+// Whether a record ends the job `id`.
+bool endsJob(char type, std::string_view body, std::uint32_t id) {
+    return (type == kDone || type == kError) && body.size() >= 4 && getU32(body.data()) == id;
+}
+
 // ---- The worker. ----
 
 class Out {
@@ -713,14 +736,21 @@ bool earlyReady() {
            earlyWorker().wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
-// The job sent ahead with that kind and payload, now begun; none when there is no such job.
-std::shared_ptr<AheadJob> beginAhead(Kind kind, std::string_view payload) {
+// The job sent ahead with that kind and payload that has not been begun; none when there is no
+// such job.
+std::shared_ptr<AheadJob> findAhead(Kind kind, std::string_view payload) {
     for (const std::shared_ptr<AheadJob>& a : aheadJobs())
-        if (!a->begun && a->job.kind == kind && a->job.payload == payload) {
-            a->begun = true;
+        if (!a->begun && a->job.kind == kind && a->job.payload == payload)
             return a;
-        }
     return nullptr;
+}
+
+// The same, now begun.
+std::shared_ptr<AheadJob> beginAhead(Kind kind, std::string_view payload) {
+    std::shared_ptr<AheadJob> a = findAhead(kind, payload);
+    if (a)
+        a->begun = true;
+    return a;
 }
 
 // On the early thread: sends the jobs ahead to the new worker and reads their records, handing
@@ -743,22 +773,18 @@ void readAhead(Worker& w, const std::vector<std::shared_ptr<AheadJob>>& jobs) {
             if (got.empty())
                 break;
             partial.append(got);
-            std::size_t off = 0, from = 0;
-            while (current < jobs.size() && partial.size() - off >= 5) {
-                const std::uint32_t n = getU32(partial.data() + off + 1);
-                if (partial.size() - off - 5 < n)
-                    break;
-                const char type = partial[off];
-                const bool end = (type == kDone || type == kError) && n >= 4 &&
-                                 getU32(partial.data() + off + 5) == jobs[current]->id;
-                off += 5 + n;
-                if (end) {
-                    jobs[current++]->add(std::string_view(partial).substr(from, off - from), true);
+            std::size_t from = 0;  // where the current job's records begin
+            const std::size_t off = eachRecord(partial, [&](char type, std::string_view body) {
+                if (endsJob(type, body, jobs[current]->id)) {
+                    const auto end =
+                        static_cast<std::size_t>(body.data() + body.size() - partial.data());
+                    jobs[current++]->add(std::string_view(partial).substr(from, end - from), true);
                     if (current < jobs.size())
                         jobs[current]->reached = true;
-                    from = off;
+                    from = end;
                 }
-            }
+                return current < jobs.size();
+            });
             if (current < jobs.size() && off > from)
                 jobs[current]->add(std::string_view(partial).substr(from, off - from), false);
             partial.erase(0, off);
@@ -808,28 +834,27 @@ struct Records {
     bool feed(std::string_view data) {
         fed += data.size();
         partial.append(data);
-        std::size_t off = 0;
-        while (!ended && partial.size() - off >= 5) {
-            const std::uint32_t n = getU32(partial.data() + off + 1);
-            if (partial.size() - off - 5 < n)
-                break;
-            const char type = partial[off];
-            const std::string_view body(partial.data() + off + 5, n);
-            off += 5 + n;
-            if (type == kDone || type == kError) {
-                if (body.size() < 4 || getU32(body.data()) != id)
-                    continue;  // not this job's end
-                ended = true;
-                if (type == kError)
-                    error = body.size() >= 8 ? getU32(body.data() + 4) : ERROR_GEN_FAILURE;
-            } else if (take) {
-                take(type, body);
-            }
-        }
-        partial.erase(0, off);
+        partial.erase(0, eachRecord(partial, [this](char type, std::string_view body) {
+                          if (endsJob(type, body, id)) {
+                              ended = true;
+                              if (type == kError)
+                                  error = body.size() >= 8 ? getU32(body.data() + 4)
+                                                           : ERROR_GEN_FAILURE;
+                          } else if (take && type != kDone && type != kError) {
+                              take(type, body);  // an end of another job is not passed on
+                          }
+                          return !ended;
+                      }));
         return !ended;
     }
 };
+
+// Whether the worker never began a job sent ahead, which is then asked afresh of another: nothing
+// of it has come, and it did not time out once the worker was at it (it did not start, or the job
+// is still behind one that waits on another volume).
+bool neverBegun(const AheadJob& a, const Records& r, bool timedOut) {
+    return !r.ended && r.fed == 0 && !(timedOut && a.reached);
+}
 
 std::uint32_t nextId() {
     static std::uint32_t id = 0;
@@ -993,11 +1018,10 @@ struct Background::State {
         if (GetTickCount64() - lastProgress >= kDeadlineMs && !sendAgain(true))
             finish(kTimedOut);
     }
-    // A job sent ahead that the worker never began (it did not start, or, `late`, the job is
-    // still behind one that waits on another volume) is sent again to a worker of its own; false
-    // when it is not such a job.
+    // A job sent ahead that the worker never began (`late`: its deadline has passed) is sent
+    // again to a worker of its own; false when it is not such a job.
     bool sendAgain(bool late) {
-        if (!ahead || records.fed != 0 || (late && ahead->reached))
+        if (!ahead || !neverBegun(*ahead, records, late))
             return false;
         const Ahead job = ahead->job;
         ahead.reset();
@@ -1041,20 +1065,18 @@ void run(Kind kind, std::string_view volume, std::string_view payload, const Tak
     if (const std::shared_ptr<AheadJob> ahead = beginAhead(kind, payload)) {
         records.id = ahead->id;
         const Wait how = waitFor(*ahead, records, lastProgress, INFINITE);
-        if (how == Wait::TimedOut && ahead->reached) {
-            aheadStuck().insert(std::string(volume));
-            throw EInOutError(kTimedOut);
-        }
         if (records.ended) {
             if (records.error)
                 throw EInOutError(records.error);
             return;
         }
-        if (records.fed != 0)
-            throw EInOutError(ERROR_BROKEN_PIPE);  // the worker died during the job
-        // Never begun by the worker (it did not start, or the job is still behind one that waits
-        // on another volume): asked afresh of another worker.
-        lastProgress = GetTickCount64();
+        if (!neverBegun(*ahead, records, how == Wait::TimedOut)) {
+            if (how != Wait::TimedOut)
+                throw EInOutError(ERROR_BROKEN_PIPE);  // the worker died during the job
+            aheadStuck().insert(std::string(volume));
+            throw EInOutError(kTimedOut);
+        }
+        lastProgress = GetTickCount64();  // asked afresh below
     }
     const std::uint32_t id = nextId();
     std::unique_ptr<Worker> w = begin(kind, volume, payload, id);
@@ -1174,9 +1196,7 @@ void takeRecordsNow(unsigned ms) {
 }
 
 bool sentAhead(Kind kind, std::string_view payload) {
-    return std::any_of(aheadJobs().begin(), aheadJobs().end(), [&](const auto& a) {
-        return !a->begun && a->job.kind == kind && a->job.payload == payload;
-    });
+    return findAhead(kind, payload) != nullptr;
 }
 
 void serveIfWorker() {
