@@ -14,6 +14,14 @@ constexpr int kFirstControlId = 100;
 // How long the first show waits for background reads still running.
 constexpr unsigned kShowWaitMs = 20;
 
+// The program's icon resource `name` at the size of a system metric (SM_CXICON, SM_CXSMICON) at
+// the resolution `dpi`.
+HICON iconOf(const std::wstring& name, int metric, unsigned dpi, UINT flags) {
+    const int size = GetSystemMetricsForDpi(metric, dpi);
+    return static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), name.c_str(), IMAGE_ICON, size, size, flags));
+}
+
 LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
@@ -158,13 +166,8 @@ void TForm::loadIcons(unsigned dpi) {
     const std::wstring resource = iconResource();
     if (resource.empty())
         return;
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    auto load = [&](int metric) {
-        const int size = GetSystemMetricsForDpi(metric, dpi);
-        return static_cast<HICON>(
-            LoadImageW(instance, resource.c_str(), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
-    };
-    std::unique_ptr<void, ReleaseIcon> big(load(SM_CXICON)), small(load(SM_CXSMICON));
+    std::unique_ptr<void, ReleaseIcon> big(iconOf(resource, SM_CXICON, dpi, LR_DEFAULTCOLOR)),
+        small(iconOf(resource, SM_CXSMICON, dpi, LR_DEFAULTCOLOR));
     SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
     SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
     // The window has the new icons: the old ones can go.
@@ -188,13 +191,8 @@ void TForm::Loaded() {
     const std::wstring iconName = iconResource();
     const UINT systemDpi = GetDpiForSystem();
     if (!iconName.empty()) {
-        auto load = [&](int metric) {
-            const int size = GetSystemMetricsForDpi(metric, systemDpi);
-            return static_cast<HICON>(
-                LoadImageW(instance, iconName.c_str(), IMAGE_ICON, size, size, LR_SHARED));
-        };
-        wc.hIcon = load(SM_CXICON);
-        wc.hIconSm = load(SM_CXSMICON);
+        wc.hIcon = iconOf(iconName, SM_CXICON, systemDpi, LR_SHARED);
+        wc.hIconSm = iconOf(iconName, SM_CXSMICON, systemDpi, LR_SHARED);
     }
     RegisterClassExW(&wc);
 
