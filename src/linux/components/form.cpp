@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "form.h"
 
+#include <sys/mman.h>
+
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QImage>
@@ -24,6 +26,28 @@ int storedInt(const QObject* o, const char* name, int fallback) {
     const QVariant v = stored(o, name);
     return v.isValid() ? v.toInt() : fallback;
 }
+
+// Memory mapped for one large buffer and unmapped with it. Freed through malloc, a block of a
+// megabyte raises malloc's threshold for mapping large blocks, and the sort runs of a big folder
+// read later would then stay resident after they are freed (some 12 MB more at the peak of a
+// million names).
+class MappedPages {
+  public:
+    explicit MappedPages(std::size_t bytes)
+        : bytes_(bytes),
+          data_(mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) {}
+    MappedPages(const MappedPages&) = delete;
+    MappedPages& operator=(const MappedPages&) = delete;
+    ~MappedPages() {
+        if (data_ != MAP_FAILED)
+            munmap(data_, bytes_);
+    }
+    uchar* data() const { return data_ == MAP_FAILED ? nullptr : static_cast<uchar*>(data_); }
+
+  private:
+    std::size_t bytes_;
+    void* data_;
+};
 
 }  // namespace
 
@@ -149,7 +173,16 @@ void TForm::rehearseFirstPaint() {
     if (!isVisible() || !windowHandle() || windowHandle()->isExposed())
         return;
     const qreal ratio = devicePixelRatio();
-    QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    const QSize pixels = size() * ratio;
+    if (pixels.isEmpty())
+        return;
+    const qsizetype bytesPerLine = qsizetype{4} * pixels.width();
+    const MappedPages pages(static_cast<std::size_t>(bytesPerLine) *
+                            static_cast<std::size_t>(pixels.height()));
+    if (!pages.data())
+        return;
+    QImage image(pages.data(), pixels.width(), pixels.height(), bytesPerLine,
+                 QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     render(&image);
 }
