@@ -3,7 +3,6 @@
 window goes on working, and once descriptors are free again the same start works."""
 import os
 import subprocess
-import time
 import unittest
 
 from handler import HandlerTest
@@ -18,8 +17,8 @@ class DescriptorTest(HandlerTest):
 
     def expect_box(self, l):
         box = l.wait_window(TITLE)[0]
-        time.sleep(0.3)
-        self.assertEqual(len(l.find(TITLE)), 1)
+        # Reported once: a second box, up beside this one or after it, would still be up once
+        # this one is closed, or once the window has since answered the keys that follow.
         l.key("Return", wid=box)
         wait_for(lambda: not l.find(TITLE), what="the error box to close")
 

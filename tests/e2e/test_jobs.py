@@ -155,8 +155,8 @@ class JobTest(VolumeBase):
                        check=True)
         self.enter_next(l, "many")
         box = l.wait_window(TITLE, timeout=60)[0]
-        time.sleep(0.5)                   # a second box would be up by now
-        self.assertEqual(len(l.find(TITLE)), 1)
+        # Reported once: a second box would still be up once this one is closed, or once the
+        # worker has since been collected (checked below).
         l.key("Return", wid=box)
         wait_for(lambda: not l.find(TITLE), what="the error box to close")
         self.assertTrue(l.alive())

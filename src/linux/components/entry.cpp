@@ -7,6 +7,7 @@
 
 #include "application.h"
 #include "collation.h"
+#include "fonts.h"
 #include "threadlimit.h"
 
 int main(int argc, char** argv) {
@@ -19,7 +20,10 @@ int main(int argc, char** argv) {
     // not shared with it; settling the start folder needs no collator.
     TApplication::SettleStartFolder();
     sys::prepareCollation();
+    std::jthread fontConfiguration = sys::loadFontConfiguration();
     TApplication app(argc, argv);
+    // Joined before the application object goes.
+    const std::jthread fontDatabase = sys::fillFontDatabase(std::move(fontConfiguration));
     try {
         return ProgramMain();
     } catch (const std::exception& e) {

@@ -3,8 +3,10 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QImage>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <stdexcept>
 
 #include "application.h"
@@ -132,8 +134,24 @@ void TForm::Loaded() {
         w->setFocus(Qt::TabFocusReason);
         break;
     }
-    if (stored(this, "Visible").toBool())
+    if (stored(this, "Visible").toBool()) {
         show();
+        QTimer::singleShot(0, this, &TForm::rehearseFirstPaint);
+    }
+}
+
+// The first paint, made once offscreen while the window system maps the shown window and the
+// window thread would only wait: the glyphs of the text on show, the style's cached pieces and
+// the painter's threads are then ready when the window is exposed, and its first paint on screen
+// takes a fraction of the time. Not once the window is exposed: the paint on screen has then
+// done all that.
+void TForm::rehearseFirstPaint() {
+    if (!isVisible() || !windowHandle() || windowHandle()->isExposed())
+        return;
+    const qreal ratio = devicePixelRatio();
+    QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    render(&image);
 }
 
 bool TForm::CloseQuery() {

@@ -68,6 +68,7 @@ class TForm : public QWidget, public TComponent {
   private:
     void applyWindowProperties();
     void bindEvents(QObject* sender);
+    void rehearseFirstPaint();
 
     std::map<std::string, std::variant<TNotifyEvent, TCloseQueryEvent>, std::less<>> published_;
     bool closeAllowed_ = false;
