@@ -2,6 +2,7 @@
 #include "application.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <stdexcept>
 #include <thread>
 
@@ -102,8 +103,14 @@ TApplication::TApplication() : TComponent(nullptr) {
     // The common controls' library (version 6, as the manifest asks), which the form's controls
     // need, is loaded on a thread of its own while the windows are made; it stays loaded. Its
     // start would load the display driver first: it is begun once the class above has loaded
-    // that, so that neither waits for the other.
-    std::thread([] { LoadLibraryW(L"comctl32.dll"); }).detach();
+    // that, so that neither waits for the other. The same thread then loads what the first show
+    // loads under Wine, on the window's thread otherwise: the COM library (the input method's,
+    // once the form has the focus) and the blending one (the themed scroll bars' first paint).
+    std::thread([] {
+        LoadLibraryW(L"comctl32.dll");
+        for (const wchar_t* name : {L"ole32.dll", L"msimg32.dll"})
+            LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    }).detach();
 
     // Visible but without size: it carries the taskbar button and never shows itself. It is shown
     // without being activated; for a minimised start (7) only once it is minimised.

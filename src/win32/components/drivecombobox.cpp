@@ -23,8 +23,10 @@ void TDriveComboBox::Loaded() {
 }
 
 void TDriveComboBox::CreateWnd(int id) {
-    const int height = Height();
-    SetBounds(Left(), Top(), Width(), height + 8 * 16);  // the drop-down shows eight rows
+    // At the height of its selection field, with no room below it: the themed common controls'
+    // open list shows its entries (up to 30) whatever that room, and a list of no height is never
+    // cut to whole rows. Each cut would resize it again as the combo box takes its font, and
+    // under Wine the list is a window of the X server's.
     CreateControl(L"COMBOBOX", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL,
                   0, id);
     // The window shows at once with the drive letters; each drive's facts fill its entry as
@@ -63,11 +65,10 @@ void TDriveComboBox::MeasureItem(void* data) {
 }
 
 void TDriveComboBox::FontChanged() {
-    // The selection field and the rows; the window keeps room for eight rows when dropped.
+    // The selection field and the rows.
     const int height = rowHeight();
     SendMessageW(handle_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height);
     SendMessageW(handle_, CB_SETITEMHEIGHT, 0, height);
-    SetBounds(Left(), Top(), Width(), Height() + 8 * height);
 }
 
 std::optional<char> TDriveComboBox::Drive() const {

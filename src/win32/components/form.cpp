@@ -210,28 +210,33 @@ void TForm::Loaded() {
         style |= WS_THICKFRAME;
     style_ = style;
 
-    // The window is made first, hidden, so that the resolution of the monitor it is on is known;
-    // the font, the layout and the frame follow from that resolution.
+    // The font, the layout and the frame follow from the resolution of the monitor the window is
+    // on. The window is made, hidden, at its size at the system's resolution, and made again at
+    // its monitor's when that differs.
     brush_.reset(CreateSolidBrush(colorOf(Property("Color"), GetSysColor(COLOR_BTNFACE))));
+    for (TControl* c : tabOrder_)
+        designed_.push_back({c, c->Left(), c->Top(), c->Width(), c->Height()});
+    auto outerSize = [&](unsigned dpi) {
+        const auto [clientWidth, clientHeight] = applyScaling(dpi);
+        RECT outer = {0, 0, clientWidth, clientHeight};
+        AdjustWindowRectExForDpi(&outer, style, FALSE, 0, dpi);
+        return SIZE{outer.right - outer.left, outer.bottom - outer.top};
+    };
+    const SIZE size = outerSize(systemDpi);
     const std::string* caption = Property("Caption");
-    const HWND window =
-        CreateWindowExW(0, cls.c_str(), sys::widen(caption ? *caption : "").c_str(), style,
-                        IntProperty("Left", CW_USEDEFAULT), IntProperty("Top", CW_USEDEFAULT),
-                        IntProperty("ClientWidth", 600), IntProperty("ClientHeight", 500),
-                        Application ? Application->Handle() : nullptr, nullptr, instance, this);
+    const HWND window = CreateWindowExW(
+        0, cls.c_str(), sys::widen(caption ? *caption : "").c_str(), style,
+        IntProperty("Left", CW_USEDEFAULT), IntProperty("Top", CW_USEDEFAULT), size.cx, size.cy,
+        Application ? Application->Handle() : nullptr, nullptr, instance, this);
     if (!window)
         throw std::runtime_error(Name() + ": the window cannot be created");
     handle_ = window;
-    const unsigned dpi = GetDpiForWindow(window);
-    for (TControl* c : tabOrder_)
-        designed_.push_back({c, c->Left(), c->Top(), c->Width(), c->Height()});
-    const auto [clientWidth, clientHeight] = applyScaling(dpi);
-    RECT outer = {0, 0, clientWidth, clientHeight};
-    AdjustWindowRectExForDpi(&outer, style, FALSE, 0, dpi);
-    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if (dpi != systemDpi)
+    if (const unsigned dpi = GetDpiForWindow(window); dpi != systemDpi) {
+        const SIZE scaled = outerSize(dpi);
+        SetWindowPos(window, nullptr, 0, 0, scaled.cx, scaled.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         loadIcons(dpi);
+    }
 
     for (TControl* c : tabOrder_) c->Loaded();
     bindEvents();

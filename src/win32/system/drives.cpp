@@ -5,6 +5,7 @@
 #include <winnetwk.h>
 
 #include <memory>
+#include <optional>
 
 #include "core/drives.h"
 #include "core/paths.h"
@@ -129,6 +130,20 @@ std::string presentLetters() {
     return out;
 }
 
+// The letters factsAhead read at the start, until the first reading of the drives takes them:
+// under Wine each look at the letters asks the mount manager, a few milliseconds.
+std::optional<std::string>& lettersAhead() {
+    static std::optional<std::string> letters;
+    return letters;
+}
+
+// The letters present: those read at the start the first time, then the system's anew.
+std::string lettersNow() {
+    std::optional<std::string> ahead;
+    ahead.swap(lettersAhead());
+    return ahead ? std::move(*ahead) : presentLetters();
+}
+
 // The reading that starts once the message loop runs, after the window has shown.
 std::weak_ptr<FactsReading>& toStart() {
     static std::weak_ptr<FactsReading> r;
@@ -146,7 +161,7 @@ void CALLBACK startReading(HWND, UINT, UINT_PTR timer, DWORD) {
 std::vector<Drive> readDrives(std::function<void(const std::vector<Drive>&)> later,
                               std::shared_ptr<void>& pending) {
     std::vector<Drive> present;
-    const std::string letters = presentLetters();
+    const std::string letters = lettersNow();
     for (const char letter : letters) {
         Drive drive;
         drive.letter = letter;
@@ -178,6 +193,7 @@ std::vector<Drive> readDrives(std::function<void(const std::vector<Drive>&)> lat
 
 jobs::Ahead factsAhead() {
     const std::string letters = presentLetters();
+    lettersAhead() = letters;
     return {jobs::Kind::Drives, letters.empty() ? std::string() : std::string{letters[0], ':'},
             letters};
 }

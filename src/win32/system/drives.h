@@ -38,7 +38,7 @@ std::vector<Drive> readDrives(std::function<void(const std::vector<Drive>&)> lat
                               std::shared_ptr<void>& pending);
 
 // The job with which readDrives asks the facts of the drives present now, to be sent ahead
-// (jobs::startEarly).
+// (jobs::startEarly). The next readDrives lists the drives it found.
 jobs::Ahead factsAhead();
 
 // "c: [label]", "x: \\server\share", "a:" (the medium is not touched); in lower case.

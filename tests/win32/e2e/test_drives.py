@@ -61,6 +61,19 @@ class DrivesTest(LauncherTest):
             launcher.control(0)["items"]), what="the drives' facts")
         self.assertEqual([t[0] for t in items], sorted(t[0] for t in items))
 
+    def test_the_opened_list_shows_every_drive_in_whole_rows(self):
+        launcher = self.start(self.make("a.txt"))
+        drives = wait_for(lambda: (lambda c: c if all(any(t[:2] == letter + ":" for t in c["items"])
+                                                      for letter in DRIVES) else None)(
+            launcher.control(0)), what="the drives")
+        launcher.key("F4")
+        shown = wait_for(lambda: launcher.find(cls="ComboLBox", visible=True), what="the open list")
+        # Below the selection field, as wide, each entry a whole row: none scrolled away, none cut.
+        self.assertEqual(shown["client"][1], len(drives["items"]) * drives["row"])
+        self.assertGreaterEqual(shown["rect"][1], launcher.state()["rect"][1] + drives["rect"][3])
+        launcher.key("Escape")
+        wait_for(lambda: not launcher.find(cls="ComboLBox", visible=True), what="the list to close")
+
     def test_choosing_drives_and_a_drive_that_cannot_be_entered(self):
         folder = self.make("start.txt")
         launcher = self.start(folder)
