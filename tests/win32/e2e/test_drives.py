@@ -19,6 +19,14 @@ DRIVES = {  # letter: (type, label or None, target below the test tree, or a fix
 }
 
 
+def drive_box_when(launcher, ready, what):
+    """The drive selector's state, once `ready` holds for it."""
+    def state():
+        box = launcher.control(0)
+        return box if ready(box) else None
+    return wait_for(state, what=what)
+
+
 class DrivesTest(LauncherTest):
     @classmethod
     def setUpClass(cls):
@@ -57,15 +65,14 @@ class DrivesTest(LauncherTest):
         launcher = self.start(self.make("a.txt"))
         # The window shows with the letters; the drives' facts fill the entries as they come.
         texts = ("f:", "m: [disc]", "n: \\\\server\\share", "q: []", "r: [ram]", "z: []")
-        items = wait_for(lambda: (lambda i: i if all(t in i for t in texts) else None)(
-            launcher.control(0)["items"]), what="the drives' facts")
+        items = drive_box_when(launcher, lambda box: all(t in box["items"] for t in texts),
+                               "the drives' facts")["items"]
         self.assertEqual([t[0] for t in items], sorted(t[0] for t in items))
 
     def test_the_opened_list_shows_every_drive_in_whole_rows(self):
         launcher = self.start(self.make("a.txt"))
-        drives = wait_for(lambda: (lambda c: c if all(any(t[:2] == letter + ":" for t in c["items"])
-                                                      for letter in DRIVES) else None)(
-            launcher.control(0)), what="the drives")
+        drives = drive_box_when(launcher, lambda box: all(
+            any(t[:2] == letter + ":" for t in box["items"]) for letter in DRIVES), "the drives")
         launcher.key("F4")
         shown = wait_for(lambda: launcher.find(cls="ComboLBox", visible=True), what="the open list")
         # Below the selection field, as wide, each entry a whole row: none scrolled away, none cut.
