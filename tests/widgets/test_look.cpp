@@ -168,18 +168,14 @@ TEST_F(LookTest, QtsOwnTextsFollowTheLanguageAndTheFixedTextsStay) {
 // the program's translations, GLib's reasons the C library's message locale (made "C" where the
 // words are not translated).
 TEST_F(LookTest, TheShellsReportIsInOneLanguage) {
-    installTranslations(*Application, QLocale(QLocale::Russian, QLocale::Russia));
     const std::string before = std::setlocale(LC_ALL, nullptr);
-    const bool russian = std::setlocale(LC_ALL, "ru_RU.UTF-8") != nullptr;
+    if (!std::setlocale(LC_ALL, "ru_RU.UTF-8"))
+        GTEST_SKIP() << "the C library has no ru_RU.UTF-8 locale here (tools/dev test makes it)";
+    installTranslations(*Application, QLocale(QLocale::Russian, QLocale::Russia));
     const std::vector<SeenBox> boxes = showEveryBox();
     std::setlocale(LC_ALL, before.c_str());
     ASSERT_EQ(boxes.size(), 4u);
     QString text = boxes[3].text;
-    if (!russian) {
-        EXPECT_TRUE(text.startsWith(QStringLiteral("Could not open \"no-interpreter\".\n")))
-            << text.toStdString();
-        return;
-    }
     EXPECT_TRUE(text.startsWith(QStringLiteral("Не удалось открыть «no-interpreter».\n")))
         << text.toStdString();
     // Outside the quoted names nothing is in Latin letters. (The system error in parentheses is
