@@ -600,6 +600,8 @@ std::vector<pid_t>& unreaped() {
 int waiting = 0;
 bool restorePending = false;
 
+// A worker let go of closes its socket a moment before it has ended, so one not ended yet is
+// looked for again shortly: none stays a zombie while the program waits for input.
 void reap() {
     auto& pids = unreaped();
     for (std::size_t i = 0; i < pids.size();) {
@@ -609,6 +611,14 @@ void reap() {
         } else {
             ++i;
         }
+    }
+    static bool again = false;
+    if (!pids.empty() && !again && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        again = true;
+        QTimer::singleShot(50, qApp, [] {
+            again = false;
+            reap();
+        });
     }
 }
 
