@@ -171,8 +171,8 @@ TEST(PrefixIndex, FindsWhatTheScanFindsForEveryPrefix) {
 }
 
 TEST(PrefixIndex, BuiltInTheBackgroundForLongListsOnly) {
-    std::vector<std::string> names(core::PrefixIndexInBackground::kLeast - 1, "b");
-    names.push_back("a");
+    std::vector<std::string> names(core::PrefixIndexInBackground::kLeast - 2, "b");
+    names.push_back("a");  // one name short of an index
     core::PrefixIndexInBackground background;
     background.build(core::SearchEntries::of(names), coretest::rules());
     EXPECT_EQ(background.ready(), nullptr);  // searched one by one
