@@ -1,23 +1,29 @@
 // SPDX-License-Identifier: MIT
-// Sorting a table of names while it fills. The names are taken in runs as they arrive; each run
-// is keyed and sorted on a pool of threads while the next ones come, and once the last name is
-// in, the runs are merged on the same threads, range by range, into the table's order of
-// offsets. The names themselves stay where they were read, so the peak holds one copy of them.
+// Sorting a table of names while it fills. The names are taken in chunks as they arrive; each
+// chunk is keyed and sorted on a pool of threads while the next ones come, and the chunks of a
+// run are merged there once they are all sorted. Once the last name is in, the runs are merged
+// on the same threads, range by range, into the table's order of offsets. The names themselves stay
+// where they were read, so the peak holds one copy of them beside the copies of the chunks not
+// yet sorted.
 //
-// What a platform provides is its Keys: how a name's sort key is made and how two names are
-// ordered by their keys and, where the keys leave them equal, by the names themselves.
+// What a platform provides is its Keys: how a name's sort key is made, how two keys order their
+// names, and how the names are ordered where their keys leave them equal.
 //
 //     struct Keys {
 //         struct Key { ... };  // kept per name beside its offset, copied as runs sort: small
 //         // Made on the pool's threads, several at once. Bytes the key points to must be
 //         // kept in `arena`, which lives as long as the key.
 //         Key key(std::string_view name, SortArena& arena) const;
-//         // Whether a comes before b (a strict weak order); the names are NUL-terminated.
-//         bool before(const Key& a, const char* nameA, const Key& b, const char* nameB) const;
+//         // <0, 0 or >0 as the keys put a's name before, level with or after b's.
+//         int order(const Key& a, const Key& b) const;
+//         // Of two names whose keys are level, whether a comes before b (a strict weak order
+//         // with the keys'); the names are NUL-terminated.
+//         bool before(const char* a, const char* b) const;
 //     };
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -74,8 +80,9 @@ class SortPool {
 };
 
 struct SortOptions {
-    unsigned threads = 0;    // the pool's threads; 0 sorts everything on the caller's thread
-    std::size_t run = 2048;  // names per run
+    unsigned threads = 0;      // the pool's threads; 0 sorts everything on the caller's thread
+    std::size_t run = 2048;    // names per run, sorted together once keyed
+    std::size_t chunk = 2048;  // names keyed together, as soon as they are in (at most a run)
 };
 
 // The order of a table made while the table fills, as a platform hands it out.
@@ -98,13 +105,16 @@ class KeyedSort final : public SortWhileFilling {
     // called once, when the first names need keys: a table of none or one name never makes them.
     KeyedSort(NameTable& names, std::function<Keys()> makeKeys, SortOptions options)
         : names_(names), makeKeys_(std::move(makeKeys)), options_(options) {
-        options_.run = std::max<std::size_t>(options_.run, 1);
+        options_.chunk =
+            std::clamp<std::size_t>(options_.chunk, 1, std::max<std::size_t>(options_.run, 1));
+        options_.run = (std::max(options_.run, options_.chunk) + options_.chunk - 1) /
+                       options_.chunk * options_.chunk;
     }
     KeyedSort(const KeyedSort&) = delete;
     KeyedSort& operator=(const KeyedSort&) = delete;
 
     void more() override {
-        while (names_.size() - cut_ >= options_.run) postRun(cut_ + options_.run);
+        while (names_.size() - cut_ >= options_.chunk) postChunk(cut_ + options_.chunk);
     }
     void finish() override {
         const std::size_t count = names_.size();
@@ -114,14 +124,10 @@ class KeyedSort final : public SortWhileFilling {
         }
         keys();
         try {
-            if (count > cut_) {
-                // The last run is keyed here, from the table itself, while the threads end theirs.
-                Run& last = runs_.emplace_back();
-                const std::uint32_t start = names_.offset(cut_);
-                keyAndSort(last, count - cut_, names_.data() + start, names_.nameBytes() - start,
-                           start);
-                cut_ = count;
-            }
+            if (count > cut_)
+                keyTheRest(count);
+            if (open_)
+                closeRun(true);
             if (pool_)
                 pool_->wait();
             merge();
@@ -137,9 +143,29 @@ class KeyedSort final : public SortWhileFilling {
         typename Keys::Key key;
         std::uint32_t offset;  // of the name in the table
     };
+    // Names keyed together: a copy of them while the table may still move.
+    struct Chunk {
+        std::uint32_t start = 0;      // the offset in the table of its first name
+        std::size_t first = 0;        // the run's entry of its first name
+        std::vector<char> copy;       // its names, unless they are read from the table
+        const char* bytes = nullptr;  // its names: the copy's, or the table's
+    };
     struct Run {
-        std::vector<Entry> entries;  // sorted
-        SortArena arena;
+        std::unique_ptr<Entry[]> entries;    // one per name: each chunk sorts its own, then merged
+        std::size_t capacity = 0, size = 0;  // names it has room for, and names taken
+        std::deque<Chunk> chunks;            // in table order, until the run is merged
+        std::deque<SortArena> arenas;        // one per chunk, for as long as its keys
+        // Chunks not yet sorted, and one while the run takes names: who brings it to 0 merges.
+        std::atomic<std::size_t> pending{1};
+
+        // A name of the run, by its offset in the table.
+        const char* name(std::uint32_t offset) const {
+            const auto after =
+                std::upper_bound(chunks.begin(), chunks.end(), offset,
+                                 [](std::uint32_t o, const Chunk& c) { return o < c.start; });
+            const Chunk& c = *(after - 1);
+            return c.bytes + (offset - c.start);
+        }
     };
 
     const Keys& keys() {
@@ -148,25 +174,108 @@ class KeyedSort final : public SortWhileFilling {
         return *keys_;
     }
 
-    // Keys and sorts the `count` names laid one after another in bytes, the first at `start` in
-    // the table; the entries name them by their offsets in the table.
-    void keyAndSort(Run& run, std::size_t count, const char* bytes, std::size_t length,
-                    std::uint32_t start) {
-        const Keys& k = *keys_;
-        run.entries.reserve(count);
-        for (std::size_t pos = 0; pos < length;) {
-            const std::string_view name(bytes + pos);
-            run.entries.push_back(
-                Entry{k.key(name, run.arena), static_cast<std::uint32_t>(start + pos)});
-            pos += name.size() + 1;
-        }
-        // bytes + (offset - start) is the name, computed without a pointer outside the bytes.
-        std::sort(run.entries.begin(), run.entries.end(), [&](const Entry& a, const Entry& b) {
-            return k.before(a.key, bytes + (a.offset - start), b.key, bytes + (b.offset - start));
-        });
+    Run& openRun(std::size_t capacity) {
+        Run& run = runs_.emplace_back();
+        run.entries = std::make_unique_for_overwrite<Entry[]>(capacity);
+        run.capacity = capacity;
+        open_ = &run;
+        return run;
     }
 
-    void postRun(std::size_t end) {
+    // Keys and sorts the chunk's `count` names, laid one after another in its `length` bytes,
+    // into its place in the run's entries; the run's chunks are merged here if it takes no more
+    // and none of them is still being keyed.
+    void keyChunk(Run& run, const Chunk& chunk, std::size_t count, std::size_t length,
+                  SortArena& arena) {
+        const Keys& k = *keys_;
+        Entry* const from = run.entries.get() + chunk.first;
+        Entry* out = from;
+        for (std::size_t pos = 0; pos < length && out != from + count;) {
+            const std::string_view name(chunk.bytes + pos);
+            *out++ = Entry{k.key(name, arena), static_cast<std::uint32_t>(chunk.start + pos)};
+            pos += name.size() + 1;
+        }
+        std::sort(from, out, [&](const Entry& a, const Entry& b) {
+            const int o = k.order(a.key, b.key);
+            return o != 0 ? o < 0
+                          : k.before(chunk.bytes + (a.offset - chunk.start),
+                                     chunk.bytes + (b.offset - chunk.start));
+        });
+        if (run.pending.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            mergeChunks(run);
+    }
+
+    // The names not yet in a chunk are keyed from the table itself, which no longer moves: in
+    // pieces, on the threads and here, into the last run, which then takes no more.
+    void keyTheRest(std::size_t count) {
+        const std::size_t left = count - cut_;
+        if (open_ && left > open_->capacity - open_->size)
+            closeRun(true);
+        Run& run = open_ ? *open_ : openRun(left);
+        constexpr std::size_t kLeastPiece = 256;  // fewer are keyed sooner than a thread wakes
+        const std::size_t pieces =
+            pool_ ? std::clamp<std::size_t>(left / kLeastPiece, 1, pool_->size() + 1) : 1;
+        struct Piece {
+            Chunk* chunk;
+            SortArena* arena;
+            std::size_t count, length;
+        };
+        std::vector<Piece> todo;
+        for (std::size_t p = 0; p < pieces; ++p) {
+            const std::size_t from = cut_ + left * p / pieces, to = cut_ + left * (p + 1) / pieces;
+            Chunk& chunk = run.chunks.emplace_back();
+            chunk.start = names_.offset(from);
+            chunk.bytes = names_.data() + chunk.start;
+            chunk.first = run.size + (from - cut_);
+            const std::size_t stop = to < count ? names_.offset(to) : names_.nameBytes();
+            todo.push_back(
+                Piece{&chunk, &run.arenas.emplace_back(), to - from, stop - chunk.start});
+        }
+        run.pending += pieces;
+        run.size += left;
+        cut_ = count;
+        closeRun(false);  // merged by the piece keyed last
+        const auto key = [&](std::size_t p) {
+            keyChunk(run, *todo[p].chunk, todo[p].count, todo[p].length, *todo[p].arena);
+        };
+        if (pool_)
+            pool_->runParts(pieces, key);
+        else
+            key(0);
+    }
+
+    // Merges the run's sorted chunks into one order, pairwise, between its entries and a second
+    // array of the same size.
+    void mergeChunks(Run& run) {
+        const Keys& k = *keys_;
+        const auto less = [&](const Entry& a, const Entry& b) {
+            const int o = k.order(a.key, b.key);
+            return o != 0 ? o < 0 : k.before(run.name(a.offset), run.name(b.offset));
+        };
+        std::vector<std::size_t> bounds;  // where each sorted part begins, and the end
+        for (const Chunk& c : run.chunks) bounds.push_back(c.first);
+        bounds.push_back(run.size);
+        if (bounds.size() > 2) {
+            auto other = std::make_unique_for_overwrite<Entry[]>(run.capacity);
+            while (bounds.size() > 2) {
+                std::vector<std::size_t> merged;
+                for (std::size_t i = 0; i + 1 < bounds.size(); i += 2) {
+                    merged.push_back(bounds[i]);
+                    const std::size_t mid = bounds[i + 1];
+                    const std::size_t end = i + 2 < bounds.size() ? bounds[i + 2] : mid;
+                    Entry* in = run.entries.get();
+                    std::merge(in + bounds[i], in + mid, in + mid, in + end,
+                               other.get() + bounds[i], less);
+                }
+                merged.push_back(run.size);
+                std::swap(run.entries, other);
+                bounds.swap(merged);
+            }
+        }
+        run.chunks.clear();  // the final merge reads the names from the table
+    }
+
+    void postChunk(std::size_t end) {
         keys();
         if (!pool_)
             pool_ = std::make_unique<SortPool>(options_.threads);
@@ -174,16 +283,34 @@ class KeyedSort final : public SortWhileFilling {
         cut_ = end;
         if (pool_->failed())
             return;  // finish raises it; the rest is not worth sorting
-        // The job gets its own copy of the run's names, since the table's buffer may move while
-        // it fills.
-        const std::uint32_t start = names_.offset(from);
+        Run& run = open_ ? *open_ : openRun(options_.run);
+        Chunk& chunk = run.chunks.emplace_back();
+        chunk.start = names_.offset(from);
         const std::size_t stop = end < names_.size() ? names_.offset(end) : names_.nameBytes();
-        auto bytes =
-            std::make_shared<std::vector<char>>(names_.data() + start, names_.data() + stop);
-        Run& run = runs_.emplace_back();
-        pool_->offer([this, &run, count = end - from, bytes, start] {
-            keyAndSort(run, count, bytes->data(), bytes->size(), start);
+        chunk.copy.assign(names_.data() + chunk.start, names_.data() + stop);
+        chunk.bytes = chunk.copy.data();
+        SortArena& arena = run.arenas.emplace_back();
+        run.pending.fetch_add(1, std::memory_order_relaxed);
+        chunk.first = run.size;
+        run.size += end - from;
+        pool_->offer([this, &run, &chunk, count = end - from, &arena] {
+            keyChunk(run, chunk, count, chunk.copy.size(), arena);
         });
+        if (run.size == run.capacity)
+            closeRun(false);
+    }
+
+    // The open run takes no more names: its chunks are merged once they are sorted, here when
+    // they are already and `here` is asked for.
+    void closeRun(bool here) {
+        Run& run = *open_;
+        open_ = nullptr;
+        if (run.pending.fetch_sub(1, std::memory_order_acq_rel) != 1)
+            return;
+        if (here || !pool_)
+            mergeChunks(run);
+        else
+            pool_->offer([this, &run] { mergeChunks(run); });
     }
 
     // The runs are merged by ranges of the result: every 256th entry of every run, sorted, gives
@@ -192,14 +319,14 @@ class KeyedSort final : public SortWhileFilling {
         const Keys& k = *keys_;
         const char* base = names_.data();
         const auto less = [&](const Entry& a, const Entry& b) {
-            return k.before(a.key, base + a.offset, b.key, base + b.offset);
+            const int o = k.order(a.key, b.key);
+            return o != 0 ? o < 0 : k.before(base + a.offset, base + b.offset);
         };
         const std::size_t parts = pool_ ? std::max<std::size_t>(1, pool_->size() * 2) : 1;
         std::vector<Entry> sample;
         if (parts > 1) {
             for (const Run& run : runs_)
-                for (std::size_t i = 0; i < run.entries.size(); i += 256)
-                    sample.push_back(run.entries[i]);
+                for (std::size_t i = 0; i < run.size; i += 256) sample.push_back(run.entries[i]);
             std::sort(sample.begin(), sample.end(), less);
         }
         // bounds[p][r]: where range p begins in run r; outStart[p]: where it goes in the order.
@@ -207,8 +334,8 @@ class KeyedSort final : public SortWhileFilling {
         std::vector<std::size_t> outStart(parts + 1, 0);
         for (std::size_t p = 0; p <= parts; ++p) {
             for (const Run& run : runs_) {
-                const Entry* b = run.entries.data();
-                const Entry* e = b + run.entries.size();
+                const Entry* b = run.entries.get();
+                const Entry* e = b + run.size;
                 if (p == 0)
                     bounds[p].push_back(b);
                 else if (p == parts)
@@ -265,6 +392,7 @@ class KeyedSort final : public SortWhileFilling {
 
     void end() {
         pool_.reset();
+        open_ = nullptr;
         runs_.clear();
     }
 
@@ -272,8 +400,9 @@ class KeyedSort final : public SortWhileFilling {
     std::function<Keys()> makeKeys_;
     std::optional<Keys> keys_;
     SortOptions options_;
-    std::deque<Run> runs_;            // in table order; each filled by its job
-    std::size_t cut_ = 0;             // names before this are in runs
+    std::deque<Run> runs_;            // in table order
+    Run* open_ = nullptr;             // the run that takes the next chunk, if one does
+    std::size_t cut_ = 0;             // names before this are in chunks
     std::unique_ptr<SortPool> pool_;  // last, so that its threads end first
 };
 

@@ -86,15 +86,16 @@ struct TestKeys {
             name.empty() ? static_cast<unsigned char>(0) : static_cast<unsigned char>(name[0]),
             name.empty(), arena.keep(f.data(), f.size()), static_cast<std::uint32_t>(f.size())};
     }
-    bool before(const Key& a, const char* x, const Key& b, const char* y) const {
+    int order(const Key& a, const Key& b) const {
         if (a.empty != b.empty)
-            return a.empty;
+            return a.empty ? -1 : 1;
         if (a.first != b.first)
-            return a.first < b.first;
+            return a.first < b.first ? -1 : 1;
         const std::string_view fa(reinterpret_cast<const char*>(a.fold), a.size);
         const std::string_view fb(reinterpret_cast<const char*>(b.fold), b.size);
-        if (fa != fb)
-            return fa < fb;
+        return fa.compare(fb);
+    }
+    bool before(const char* x, const char* y) const {
         ++seen->tieBreaks;
         return std::string_view(x) < std::string_view(y);
     }
@@ -125,7 +126,8 @@ std::vector<std::string> namesOf(const core::NameTable& t) {
 std::unique_ptr<core::SortWhileFilling> sorter(core::NameTable& table,
                                                const std::shared_ptr<Seen>& seen, unsigned threads,
                                                std::size_t run,
-                                               std::atomic<int>* keyMakers = nullptr) {
+                                               std::atomic<int>* keyMakers = nullptr,
+                                               std::size_t chunk = 0) {
     return std::make_unique<core::KeyedSort<TestKeys>>(
         table,
         [seen, keyMakers] {
@@ -133,7 +135,7 @@ std::unique_ptr<core::SortWhileFilling> sorter(core::NameTable& table,
                 ++*keyMakers;
             return TestKeys{seen};
         },
-        core::SortOptions{threads, run});
+        core::SortOptions{threads, run, chunk ? chunk : run});
 }
 
 enum class Feed { EachName, InBatches, AllAtEnd };
@@ -146,27 +148,52 @@ TEST(SortWhileFilling, GivesTheKeysOrderForEveryCountOfRunsAndThreads) {
         std::vector<std::string> input = names(count, static_cast<unsigned>(count) + 7);
         std::vector<std::string> expected = input;
         std::sort(expected.begin(), expected.end(), referenceBefore);
-        for (const unsigned threads : {0u, 1u, 3u}) {
-            for (const Feed feed : {Feed::EachName, Feed::InBatches, Feed::AllAtEnd}) {
-                SCOPED_TRACE(std::to_string(count) + " names, " + std::to_string(threads) +
-                             " threads, fed " + std::to_string(static_cast<int>(feed)));
-                core::NameTable table;
-                auto seen = std::make_shared<Seen>();
-                const auto order = sorter(table, seen, threads, kRun);
-                for (std::size_t i = 0; i < input.size(); ++i) {
-                    table.add(input[i]);
-                    if (feed == Feed::EachName || (feed == Feed::InBatches && i % 100 == 99))
-                        order->more();
+        // Chunks of a whole run, of a fourth of one, and of a size that does not divide it.
+        for (const std::size_t chunk : {kRun, kRun / 4, std::size_t{5}})
+            for (const unsigned threads : {0u, 1u, 3u}) {
+                for (const Feed feed : {Feed::EachName, Feed::InBatches, Feed::AllAtEnd}) {
+                    SCOPED_TRACE(std::to_string(count) + " names, " + std::to_string(threads) +
+                                 " threads, chunks of " + std::to_string(chunk) + ", fed " +
+                                 std::to_string(static_cast<int>(feed)));
+                    core::NameTable table;
+                    auto seen = std::make_shared<Seen>();
+                    const auto order = sorter(table, seen, threads, kRun, nullptr, chunk);
+                    for (std::size_t i = 0; i < input.size(); ++i) {
+                        table.add(input[i]);
+                        if (feed == Feed::EachName || (feed == Feed::InBatches && i % 100 == 99))
+                            order->more();
+                    }
+                    const std::size_t bytes = table.nameBytes();
+                    order->finish();
+                    EXPECT_EQ(namesOf(table), expected);
+                    EXPECT_EQ(table.nameBytes(), bytes);  // only the offsets moved
+                    EXPECT_EQ(liveKeyThreads.load(), 0);
+                    // Every name was keyed once, none for a table that cannot need an order.
+                    EXPECT_EQ(seen->made.load(), count < 2 ? 0 : static_cast<int>(count));
                 }
-                const std::size_t bytes = table.nameBytes();
-                order->finish();
-                EXPECT_EQ(namesOf(table), expected);
-                EXPECT_EQ(table.nameBytes(), bytes);  // only the offsets moved
-                EXPECT_EQ(liveKeyThreads.load(), 0);
-                // Every name was keyed once, none for a table that cannot need an order.
-                EXPECT_EQ(seen->made.load(), count < 2 ? 0 : static_cast<int>(count));
             }
+    }
+}
+
+TEST(SortWhileFilling, TheNamesAfterTheLastChunkAreKeyedInPiecesOnTheThreads) {
+    // Two chunks, then names enough for several pieces, some past the end of the open run.
+    for (const std::size_t rest : {std::size_t{300}, std::size_t{1000}, std::size_t{2600}}) {
+        SCOPED_TRACE(std::to_string(rest) + " names after the chunks");
+        const std::vector<std::string> input = names(2048 + rest, static_cast<unsigned>(rest));
+        std::vector<std::string> expected = input;
+        std::sort(expected.begin(), expected.end(), referenceBefore);
+        core::NameTable table;
+        auto seen = std::make_shared<Seen>();
+        const auto order = sorter(table, seen, 3, 3072, nullptr, 1024);
+        for (std::size_t i = 0; i < input.size(); ++i) {
+            table.add(input[i]);
+            if (i < 2048)
+                order->more();
         }
+        order->finish();
+        EXPECT_EQ(namesOf(table), expected);
+        EXPECT_EQ(seen->made.load(), static_cast<int>(input.size()));
+        EXPECT_EQ(liveKeyThreads.load(), 0);
     }
 }
 
@@ -179,16 +206,20 @@ TEST(SortWhileFilling, NamesTheKeysLeaveEqualGoToTheTieOrder) {
     }
     std::vector<std::string> expected = input;
     std::sort(expected.begin(), expected.end(), referenceBefore);
-    core::NameTable table;
-    auto seen = std::make_shared<Seen>();
-    const auto order = sorter(table, seen, 2, 8);
-    for (const std::string& n : input) {
-        table.add(n);
-        order->more();
+    // Runs keyed whole, and runs keyed in chunks, whose names are sought by chunk.
+    for (const std::size_t chunk : {std::size_t{8}, std::size_t{3}}) {
+        SCOPED_TRACE("chunks of " + std::to_string(chunk));
+        core::NameTable table;
+        auto seen = std::make_shared<Seen>();
+        const auto order = sorter(table, seen, 2, 8, nullptr, chunk);
+        for (const std::string& n : input) {
+            table.add(n);
+            order->more();
+        }
+        order->finish();
+        EXPECT_EQ(namesOf(table), expected);
+        EXPECT_GT(seen->tieBreaks.load(), 0);
     }
-    order->finish();
-    EXPECT_EQ(namesOf(table), expected);
-    EXPECT_GT(seen->tieBreaks.load(), 0);
     EXPECT_EQ(expected.front(), "nAME0");
 }
 

@@ -51,10 +51,11 @@ class Collator {
         return U_FAILURE(status) ? 0 : static_cast<int>(r);
     }
 
-    // The first 12 bytes of the name's sort key (zeros after its end). Keys that differ order
+    // The first N bytes of the name's sort key (zeros after its end). Keys that differ order
     // their names as compare() does; equal keys leave it to compare(). Safe on any thread.
-    std::array<std::uint8_t, 12> keyPrefix(std::string_view name) const {
-        std::array<std::uint8_t, 12> bytes{};
+    template <std::size_t N>
+    std::array<std::uint8_t, N> keyPrefix(std::string_view name) const {
+        std::array<std::uint8_t, N> bytes{};
         if (!coll_)
             return bytes;
         UCharIterator it;
@@ -103,28 +104,30 @@ std::shared_ptr<const Collator> collatorFor(const QLocale& locale) {
 }
 
 // The platform's part of the sort: the first 12 bytes of each name's sort key, compared as
-// numbers; names they leave equal go to the collator, and those it leaves equal to their bytes.
+// numbers; names they leave level go to the collator, and those it leaves equal to their bytes.
 struct IcuKeys {
-    // Three words, not a 64-bit one and a 32-bit one, so that with the name's offset an entry
-    // takes 16 bytes (a million names sort in 16 MB beside the table).
+    // 32-bit words, so that with the name's offset an entry takes 16 bytes (a million names sort
+    // in 16 MB beside the table).
+    static constexpr std::size_t kWords = 3;
     struct Key {
-        std::uint32_t word[3];
-        std::uint64_t high() const { return std::uint64_t{word[0]} << 32 | word[1]; }
+        std::uint32_t word[kWords];
     };
     std::shared_ptr<const Collator> collator;
 
     Key key(std::string_view name, core::SortArena&) const {
-        const std::array<std::uint8_t, 12> bytes = collator->keyPrefix(name);
+        const std::array<std::uint8_t, 4 * kWords> bytes = collator->keyPrefix<4 * kWords>(name);
         Key k{};
-        for (std::size_t w = 0; w < 3; ++w)
+        for (std::size_t w = 0; w < kWords; ++w)
             for (std::size_t i = 0; i < 4; ++i) k.word[w] = k.word[w] << 8 | bytes[4 * w + i];
         return k;
     }
-    bool before(const Key& a, const char* x, const Key& b, const char* y) const {
-        if (a.high() != b.high())
-            return a.high() < b.high();
-        if (a.word[2] != b.word[2])
-            return a.word[2] < b.word[2];
+    int order(const Key& a, const Key& b) const {
+        for (std::size_t w = 0; w < kWords; ++w)
+            if (a.word[w] != b.word[w])
+                return a.word[w] < b.word[w] ? -1 : 1;
+        return 0;
+    }
+    bool before(const char* x, const char* y) const {
         const int c = collator->compare(x, y);
         return c != 0 ? c < 0 : std::strcmp(x, y) < 0;
     }
@@ -139,7 +142,8 @@ unsigned usableProcessors() {
     return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
 }
 
-constexpr std::size_t kRun = 16384;  // names per run sorted on its own
+constexpr std::size_t kRun = 16384;   // names per run, merged from its sorted chunks
+constexpr std::size_t kChunk = 2048;  // names keyed and sorted together as soon as they are in
 
 }  // namespace
 
@@ -148,7 +152,7 @@ std::unique_ptr<core::SortWhileFilling> sortWhileFilling(NameTable& names, unsig
         names,
         // The user locale's collator (unless set otherwise), taken when the first names need it.
         [] { return IcuKeys{collatorFor(QLocale())}; },
-        core::SortOptions{threads ? threads : std::min(usableProcessors(), 8u), kRun});
+        core::SortOptions{threads ? threads : std::min(usableProcessors(), 8u), kRun, kChunk});
 }
 
 void prepareCollation() {

@@ -19,11 +19,12 @@ void prepareCollation();
 // the order they were read in. Each name's sort key is made once, and only its first bytes are
 // kept; names whose first bytes agree are compared by the collator.
 //
-// The order is made while the table fills (core::SortWhileFilling): each run of names is keyed
-// and sorted as it comes, on other threads, and the runs are merged, on as many threads, once
-// the last name is in. Only the offsets are put in order; the names stay where they were read,
-// since laying them out anew would cost a second copy of them at the peak (a million names take
-// about 48 MB). threads: how many sort the runs; 0 for one per usable processor (at most 8).
+// The order is made while the table fills (core::SortWhileFilling): each chunk of names is keyed
+// and sorted as it comes, on other threads, the chunks of a run are merged there, and the runs
+// are merged, on as many threads, once the last name is in. Only the offsets are put in order; the
+// names stay where they were read, since laying them out anew would cost a second copy of them at
+// the peak (a million names take about 48 MB). threads: how many sort; 0 for one per usable
+// processor (at most 8).
 std::unique_ptr<core::SortWhileFilling> sortWhileFilling(NameTable& names, unsigned threads = 0);
 
 }  // namespace sys

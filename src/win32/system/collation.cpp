@@ -81,17 +81,16 @@ struct WindowsKeys {
             k.head = k.head << 8 | (i < bytes.size() ? bytes[i] : 0u);
         return k;
     }
-    bool before(const Key& a, const char* x, const Key& b, const char* y) const {
+    int order(const Key& a, const Key& b) const {
         if (a.head != b.head)
-            return a.head < b.head;
+            return a.head < b.head ? -1 : 1;
         const std::uint32_t common = std::min(a.size, b.size);
         const int r = common != 0 ? std::memcmp(a.bytes, b.bytes, common) : 0;
         if (r != 0)
-            return r < 0;
-        if (a.size != b.size)
-            return a.size < b.size;
-        return widen(x) < widen(y);
+            return r;
+        return a.size == b.size ? 0 : a.size < b.size ? -1 : 1;
     }
+    bool before(const char* x, const char* y) const { return widen(x) < widen(y); }
 };
 
 }  // namespace
