@@ -103,12 +103,13 @@ std::shared_ptr<const Collator> collatorFor(const QLocale& locale) {
     return cached;
 }
 
-// The platform's part of the sort: the first 12 bytes of each name's sort key, compared as
+// The platform's part of the sort: the first 28 bytes of each name's sort key, compared as
 // numbers; names they leave level go to the collator, and those it leaves equal to their bytes.
+// 28 bytes reach past the first two words of most names, so few comparisons need the collator.
 struct IcuKeys {
-    // 32-bit words, so that with the name's offset an entry takes 16 bytes (a million names sort
-    // in 16 MB beside the table).
-    static constexpr std::size_t kWords = 3;
+    // 32-bit words, so that with the name's offset an entry takes 32 bytes (a million names sort
+    // in 32 MB beside the table).
+    static constexpr std::size_t kWords = 7;
     struct Key {
         std::uint32_t word[kWords];
     };
