@@ -102,8 +102,10 @@ class KeyedSort final : public SortWhileFilling {
   public:
     // The table's names must lie one after another in the order of their offsets, as in a table
     // filled from empty and not sorted since; names are added to it while this lives. makeKeys is
-    // called once, when the first names need keys: a table of none or one name never makes them.
-    KeyedSort(NameTable& names, std::function<Keys()> makeKeys, SortOptions options)
+    // called once, when the first names need keys, with how many the table holds then (a
+    // platform may make keys that take longer but decide more for a sort of many); a table of
+    // none or one name never makes them.
+    KeyedSort(NameTable& names, std::function<Keys(std::size_t)> makeKeys, SortOptions options)
         : names_(names), makeKeys_(std::move(makeKeys)), options_(options) {
         options_.chunk =
             std::clamp<std::size_t>(options_.chunk, 1, std::max<std::size_t>(options_.run, 1));
@@ -170,7 +172,7 @@ class KeyedSort final : public SortWhileFilling {
 
     const Keys& keys() {
         if (!keys_)
-            keys_.emplace(makeKeys_());
+            keys_.emplace(makeKeys_(names_.size()));
         return *keys_;
     }
 
@@ -397,7 +399,7 @@ class KeyedSort final : public SortWhileFilling {
     }
 
     NameTable& names_;
-    std::function<Keys()> makeKeys_;
+    std::function<Keys(std::size_t)> makeKeys_;
     std::optional<Keys> keys_;
     SortOptions options_;
     std::deque<Run> runs_;            // in table order

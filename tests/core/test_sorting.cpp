@@ -130,7 +130,7 @@ std::unique_ptr<core::SortWhileFilling> sorter(core::NameTable& table,
                                                std::size_t chunk = 0) {
     return std::make_unique<core::KeyedSort<TestKeys>>(
         table,
-        [seen, keyMakers] {
+        [seen, keyMakers](std::size_t) {
             if (keyMakers)
                 ++*keyMakers;
             return TestKeys{seen};

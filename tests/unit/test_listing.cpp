@@ -249,8 +249,8 @@ std::vector<std::string> trickyNames(std::size_t n) {
 }
 
 TEST(Collation, RunsSortedOnManyThreadsGiveTheOrderOfTheCollatorAlone) {
-    // Under Russian and under German, for a table small enough to be sorted at once and for
-    // ones cut into many runs, on one thread and on four.
+    // Under Russian and under German, for a table small enough to be sorted at once (with the
+    // shorter keys of a few names) and for ones cut into many runs, on one thread and on four.
     const QLocale saved;
     struct Case {
         QLocale locale;
@@ -259,7 +259,7 @@ TEST(Collation, RunsSortedOnManyThreadsGiveTheOrderOfTheCollatorAlone) {
     for (const Case& c : {Case{QLocale(QLocale::Russian, QLocale::Russia), "ru_RU"},
                           Case{QLocale(QLocale::German, QLocale::Germany), "de_DE"}}) {
         QLocale::setDefault(c.locale);
-        for (const std::size_t n : {std::size_t{2000}, std::size_t{70000}}) {
+        for (const std::size_t n : {std::size_t{500}, std::size_t{2000}, std::size_t{70000}}) {
             const std::vector<std::string> names = trickyNames(n);
             const std::vector<std::string> expected = referenceOrder(names, c.icu);
             for (const unsigned threads : {1u, 4u}) {

@@ -51,10 +51,11 @@ class Collator {
         return U_FAILURE(status) ? 0 : static_cast<int>(r);
     }
 
-    // The first N bytes of the name's sort key (zeros after its end). Keys that differ order
-    // their names as compare() does; equal keys leave it to compare(). Safe on any thread.
+    // The first `length` bytes of the name's sort key, at most N (zeros after them). Keys that
+    // differ order their names as compare() does; equal keys leave it to compare(). Safe on any
+    // thread.
     template <std::size_t N>
-    std::array<std::uint8_t, N> keyPrefix(std::string_view name) const {
+    std::array<std::uint8_t, N> keyPrefix(std::string_view name, std::size_t length) const {
         std::array<std::uint8_t, N> bytes{};
         if (!coll_)
             return bytes;
@@ -62,7 +63,8 @@ class Collator {
         uiter_setUTF8(&it, name.data(), static_cast<int32_t>(name.size()));
         std::uint32_t state[2] = {0, 0};
         UErrorCode status = U_ZERO_ERROR;
-        ucol_nextSortKeyPart(coll_.get(), &it, state, bytes.data(), bytes.size(), &status);
+        ucol_nextSortKeyPart(coll_.get(), &it, state, bytes.data(),
+                             static_cast<int32_t>(std::min(length, N)), &status);
         if (U_FAILURE(status))
             return {};
         return bytes;
@@ -103,9 +105,11 @@ std::shared_ptr<const Collator> collatorFor(const QLocale& locale) {
     return cached;
 }
 
-// The platform's part of the sort: the first 28 bytes of each name's sort key, compared as
-// numbers; names they leave level go to the collator, and those it leaves equal to their bytes.
-// 28 bytes reach past the first two words of most names, so few comparisons need the collator.
+// The platform's part of the sort: the first bytes of each name's sort key, compared as numbers;
+// names they leave level go to the collator, and those it leaves equal to their bytes. A sort of
+// many names takes 28 bytes, which reach past the first two words of most names, so that few of
+// its comparisons need the collator; a sort of fewer takes 12, which are made in half the time
+// and leave few of them level there.
 struct IcuKeys {
     // 32-bit words, so that with the name's offset an entry takes 32 bytes (a million names sort
     // in 32 MB beside the table).
@@ -114,9 +118,11 @@ struct IcuKeys {
         std::uint32_t word[kWords];
     };
     std::shared_ptr<const Collator> collator;
+    std::size_t length;  // of the keys, in bytes: 4 * kWords at most
 
     Key key(std::string_view name, core::SortArena&) const {
-        const std::array<std::uint8_t, 4 * kWords> bytes = collator->keyPrefix<4 * kWords>(name);
+        const std::array<std::uint8_t, 4 * kWords> bytes =
+            collator->keyPrefix<4 * kWords>(name, length);
         Key k{};
         for (std::size_t w = 0; w < kWords; ++w)
             for (std::size_t i = 0; i < 4; ++i) k.word[w] = k.word[w] << 8 | bytes[4 * w + i];
@@ -152,7 +158,9 @@ std::unique_ptr<core::SortWhileFilling> sortWhileFilling(NameTable& names, unsig
     return std::make_unique<core::KeyedSort<IcuKeys>>(
         names,
         // The user locale's collator (unless set otherwise), taken when the first names need it.
-        [] { return IcuKeys{collatorFor(QLocale())}; },
+        [](std::size_t count) {
+            return IcuKeys{collatorFor(QLocale()), count < kChunk ? 12u : 4 * IcuKeys::kWords};
+        },
         core::SortOptions{threads ? threads : std::min(usableProcessors(), 8u), kRun, kChunk});
 }
 

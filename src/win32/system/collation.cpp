@@ -98,7 +98,7 @@ struct WindowsKeys {
 std::unique_ptr<core::SortWhileFilling> sortWhileFilling(core::NameTable& names) {
     const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
     return std::make_unique<core::KeyedSort<WindowsKeys>>(
-        names, [] { return WindowsKeys{}; },
+        names, [](std::size_t) { return WindowsKeys{}; },
         core::SortOptions{std::min(kThreads, cores - 1), kRunNames});
 }
 
