@@ -149,8 +149,8 @@ unsigned usableProcessors() {
     return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
 }
 
-constexpr std::size_t kRun = 16384;   // names per run, merged from its sorted chunks
-constexpr std::size_t kChunk = 2048;  // names keyed and sorted together as soon as they are in
+constexpr std::size_t kRun = 8192;    // names per run, merged from its sorted chunks
+constexpr std::size_t kChunk = 1024;  // names keyed and sorted together as soon as they are in
 
 }  // namespace
 
