@@ -19,6 +19,12 @@ class NameListModel : public QAbstractListModel {
         endResetModel();
     }
 
+    // Asked for every row when the view lays its rows out: no checks through virtual calls.
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override {
+        const int rows = shown_ ? static_cast<int>(shown_->size()) : 0;
+        return row >= 0 && row < rows && column == 0 && !parent.isValid() ? createIndex(row, 0)
+                                                                          : QModelIndex();
+    }
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() || !shown_ ? 0 : static_cast<int>(shown_->size());
     }
