@@ -72,8 +72,16 @@ class Display:
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for(lambda: self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").find("window id") >= 0,
-                 what="openbox")
+        # As long as Xvfb is given: on a loaded machine of two cores openbox has taken over 10 s.
+        try:
+            wait_for(lambda: self.wm.poll() is not None or
+                     self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").find("window id") >= 0,
+                     timeout=30, what="openbox")
+            if self.wm.poll() is not None:
+                raise AssertionError("openbox ended with %d before it took the display" % self.wm.returncode)
+        except AssertionError:
+            self.close()
+            raise
 
     def run(self, *args, check=False, timeout=15):
         try:
