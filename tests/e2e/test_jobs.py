@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
 """The real program's calls on volumes as jobs under a deadline on progress: Run on a volume that
 has gone silent, a folder that lists slowly but steadily, a volume given up on that answers late
-while another is read, a folder replaced under its name while on show, and memory running out
-while a folder is read."""
+while another is read, a folder replaced under its name while on show, memory running out
+while a folder is read, and a program that dies while its worker reads."""
 import os
+import signal
 import subprocess
 import time
 import unittest
@@ -16,6 +17,15 @@ from test_frozen import VolumeBase, children
 def sanitized():
     with open(os.environ["LAUNCH_BIN"], "rb") as f:
         return b"__asan_init" in f.read()
+
+
+def running(pid):
+    """Whether the process is there and has not ended (an unreaped one has)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
 
 
 def worker_holding(pid, folder):
@@ -141,6 +151,23 @@ class JobTest(VolumeBase):
         l.stop()
         with open(said, "rb") as f:
             self.assertNotIn(b"QSocketNotifier", f.read())  # no notifier left on a closed socket
+
+    def test_a_worker_ends_when_its_program_dies_while_it_reads(self):
+        volume, _ = self.mount("volume", extra=["--many=1000000", "--names-per-s=200000"])
+        l = self.start()
+        self.enter_volume(l, "volume", volume)
+        many = os.path.join(volume, "many")
+        self.enter_next(l, "many")
+        wait_for(lambda: worker_holding(l.proc.pid, many), timeout=20, what="the read")
+        workers = children(l.proc.pid)
+        # Stopped, the program takes no more names: the worker has soon given it all the room
+        # it may. Then the program dies.
+        os.kill(l.proc.pid, signal.SIGSTOP)
+        time.sleep(1)
+        os.kill(l.proc.pid, signal.SIGKILL)
+        l.proc.wait(10)
+        wait_for(lambda: not any(running(w) for w in workers), timeout=20,
+                 what="the worker to end")
 
     def test_memory_running_out_while_a_folder_is_read(self):
         if sanitized():

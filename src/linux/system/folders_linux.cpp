@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <linux/magic.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -17,6 +19,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -49,7 +52,26 @@ constexpr long kProgressMs = 250;  // a slow job sends what it has at least this
 // job that starts a program adds a NUL and its working folder after the path. The worker answers
 // in frames [u32 length of the rest][u32 id] followed by records [u8 type][u16 length][bytes].
 // Lengths are in the machine's own byte order: both ends are one program.
+//
+// A long answer (the names of a folder) comes through memory shared with the worker instead: it
+// lays a frame in one of its slots and sends only [u32 kInSlot | slot]; the program takes the
+// frame from there and gives the slot back, which spares the copies through the socket.
 constexpr std::size_t kFrameHeader = 8;
+constexpr std::size_t kSlots = 8;
+constexpr std::size_t kSlotBytes = 1 << 16;    // a frame's most
+constexpr std::size_t kInlineBytes = 4096;     // frames up to this go through the socket
+constexpr std::uint32_t kInSlot = 0x80000000;  // never set in a frame's length
+
+struct SharedSlots {
+    std::uint32_t full[kSlots];  // 1 from when the worker lays a frame in it until it is taken
+    alignas(64) char data[kSlots][kSlotBytes];
+};
+
+// Taken by both processes without locks: the worker may take none.
+static_assert(std::atomic_ref<std::uint32_t>::is_always_lock_free);
+std::atomic_ref<std::uint32_t> slotState(SharedSlots& s, std::size_t i) {
+    return std::atomic_ref<std::uint32_t>(s.full[i]);
+}
 
 // Record types.
 constexpr char kFile = 'F';
@@ -98,7 +120,7 @@ constexpr std::uint32_t kHere = 1024;
 // ---- The worker: a child process cloned from a threaded one, so nothing but system calls
 // (no allocation, no locks) runs in it. ----
 
-char outBuffer[1 << 16];
+char outBuffer[kSlotBytes];
 alignas(dirent64) char direntBuffer[1 << 16];
 
 long nowMs() {
@@ -109,20 +131,20 @@ long nowMs() {
 
 class Out {
   public:
-    explicit Out(int fd) : fd_(fd) {}
+    Out(int fd, SharedSlots* shm) : fd_(fd), slots_(shm), buf_(shm ? shm->data[0] : outBuffer) {}
     void begin(std::uint32_t id) {
         id_ = id;
         used_ = kFrameHeader;
         last_ = nowMs();
     }
     void put(char type, const char* text, std::size_t n) {
-        if (used_ + n + 3 > sizeof outBuffer)
+        if (used_ + n + 3 > kSlotBytes)
             flush();
-        outBuffer[used_++] = type;
+        buf_[used_++] = type;
         const auto len = static_cast<std::uint16_t>(n);
-        std::memcpy(outBuffer + used_, &len, sizeof len);
+        std::memcpy(buf_ + used_, &len, sizeof len);
         used_ += sizeof len;
-        std::memcpy(outBuffer + used_, text, n);
+        std::memcpy(buf_ + used_, text, n);
         used_ += n;
     }
     void put(char type, const char* text) { put(type, text, std::strlen(text)); }
@@ -148,16 +170,17 @@ class Out {
         if (used_ == kFrameHeader)
             return;
         const auto len = static_cast<std::uint32_t>(used_ - 4);
-        std::memcpy(outBuffer, &len, 4);
-        std::memcpy(outBuffer + 4, &id_, 4);
-        std::size_t off = 0;
-        while (off < used_) {
-            const ssize_t w = write(fd_, outBuffer + off, used_ - off);
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                _exit(1);  // nobody is listening any more
-            off += static_cast<std::size_t>(w);
+        std::memcpy(buf_, &len, 4);
+        std::memcpy(buf_ + 4, &id_, 4);
+        if (slots_ && used_ > kInlineBytes) {
+            slotState(*slots_, slot_).store(1, std::memory_order_release);
+            const std::uint32_t notice = kInSlot | static_cast<std::uint32_t>(slot_);
+            send(reinterpret_cast<const char*>(&notice), sizeof notice);
+            slot_ = (slot_ + 1) % kSlots;
+            waitForSlot();
+            buf_ = slots_->data[slot_];
+        } else {
+            send(buf_, used_);
         }
         used_ = kFrameHeader;
         last_ = nowMs();
@@ -168,7 +191,34 @@ class Out {
     }
 
   private:
+    void send(const char* bytes, std::size_t n) {
+        std::size_t off = 0;
+        while (off < n) {
+            const ssize_t w = write(fd_, bytes + off, n - off);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                _exit(1);  // nobody is listening any more
+            off += static_cast<std::size_t>(w);
+        }
+    }
+    // Waits until the program has taken the frame last laid in the slot, unless it has gone:
+    // it sends nothing while a job runs, so anything to read is the end of its socket.
+    void waitForSlot() {
+        std::atomic_ref<std::uint32_t> state = slotState(*slots_, slot_);
+        while (state.load(std::memory_order_acquire) != 0) {
+            const timespec wait{0, 100000000L};  // 100 ms
+            syscall(SYS_futex, &slots_->full[slot_], FUTEX_WAIT, 1, &wait, nullptr, 0);
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 0) > 0)
+                _exit(1);
+        }
+    }
+
     int fd_;
+    SharedSlots* slots_;
+    char* buf_;
+    std::size_t slot_ = 0;
     std::uint32_t id_ = 0;
     std::size_t used_ = kFrameHeader;
     long last_ = 0;
@@ -359,8 +409,8 @@ char jobBuffer[kMaxJob + 4];
 char jobText[kMaxJob + 2];
 
 // Takes jobs until the program closes its end.
-[[noreturn]] void serve(int fd) {
-    Out out(fd);
+[[noreturn]] void serve(int fd, SharedSlots* shm) {
+    Out out(fd, shm);
     std::size_t have = 0;
     while (true) {
         std::uint32_t len = 0;
@@ -403,6 +453,7 @@ struct Reply {
     std::unique_ptr<core::SortWhileFilling> fileOrder, folderOrder;
     const ReadRequest* request = nullptr;
     bool allFiles = true;
+    SharedSlots* shm = nullptr;  // the worker's
     std::string partial;
     int error = 0;
     int execError = 0;
@@ -523,6 +574,12 @@ struct Reply {
         while (n >= 4) {
             std::uint32_t len = 0;
             std::memcpy(&len, data, 4);
+            if (len & kInSlot) {
+                data += 4;
+                n -= 4;
+                takeSlot(len & ~kInSlot);
+                continue;
+            }
             if (n < 4 + static_cast<std::size_t>(len))
                 break;
             frame(data + 4, len);
@@ -530,6 +587,26 @@ struct Reply {
             n -= 4 + len;
         }
         partial.assign(data, n);
+    }
+    // Takes the frame the worker laid in a slot, and gives the slot back whatever it holds.
+    void takeSlot(std::uint32_t slot) {
+        if (!shm || slot >= kSlots)
+            return;
+        struct GiveBack {
+            SharedSlots& s;
+            std::uint32_t i;
+            ~GiveBack() {
+                slotState(s, i).store(0, std::memory_order_release);
+                syscall(SYS_futex, &s.full[i], FUTEX_WAKE, 1, nullptr, nullptr, 0);
+            }
+        } giveBack{*shm, slot};
+        if (slotState(*shm, slot).load(std::memory_order_acquire) != 1)
+            return;
+        const char* data = shm->data[slot];
+        std::uint32_t len = 0;
+        std::memcpy(&len, data, 4);
+        if (len >= 4 && len <= kSlotBytes - 4)
+            frame(data + 4, len);
     }
     // Reads what is there; true once the job is answered or the worker has gone.
     bool drain(int fd) {
@@ -574,10 +651,24 @@ Path& folderOnShow() {
     return p;
 }
 
-// A worker process and the program's end of its socket.
+struct Unmap {
+    void operator()(SharedSlots* s) const { munmap(s, sizeof *s); }
+};
+using SlotsMapping = std::unique_ptr<SharedSlots, Unmap>;
+
+// Slots shared with a worker about to be started, or none when they cannot be mapped (the names
+// then come through the socket).
+SlotsMapping mapSlots() {
+    void* at = mmap(nullptr, sizeof(SharedSlots), PROT_READ | PROT_WRITE,
+                    MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    return SlotsMapping(at == MAP_FAILED ? nullptr : static_cast<SharedSlots*>(at));
+}
+
+// A worker process, the program's end of its socket and the slots it shares.
 struct Worker {
     pid_t pid = -1;
     int fd = -1;
+    SlotsMapping shm;
 };
 
 // A worker given up on, still running its job.
@@ -640,6 +731,7 @@ Worker startWorker() {
     const int size = 1 << 20;
     setsockopt(sv[1], SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
     setsockopt(sv[0], SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    SlotsMapping shm = mapSlots();
     // No exit signal: nothing else in the process hears of this child; it is reaped here.
     const long pid = syscall(SYS_clone, static_cast<unsigned long>(CLONE_FS), nullptr, nullptr,
                              nullptr, nullptr);
@@ -648,7 +740,7 @@ Worker startWorker() {
         if (fd != 3)
             fd = dup2(fd, 3);
         syscall(SYS_close_range, 4u, ~0u, 0u);  // descriptors of the program stay its own
-        serve(fd);
+        serve(fd, shm.get());
     }
     const int err = errno;
     close(sv[1]);
@@ -657,7 +749,7 @@ Worker startWorker() {
         raiseError(err);
     }
     fcntl(sv[0], F_SETFL, O_NONBLOCK);
-    return Worker{static_cast<pid_t>(pid), sv[0]};
+    return Worker{static_cast<pid_t>(pid), sv[0], std::move(shm)};
 }
 
 // The worker that takes the jobs, started when first needed and again after one is given up.
@@ -971,6 +1063,7 @@ void runJob(const Job& job, Reply& reply) {
             raiseError(EIO);
         }
     }
+    reply.shm = worker.shm.get();
     const bool gui = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
     Failure failure;
     Outcome outcome;
@@ -992,9 +1085,10 @@ void runJob(const Job& job, Reply& reply) {
         return;
     }
     auto s = std::make_unique<Stuck>();
-    s->worker = worker;
+    s->worker = std::move(worker);
     worker = Worker{};  // the next job starts a new one
     s->reply.id = reply.id;
+    s->reply.shm = s->worker.shm.get();
     s->reply.entered = reply.entered;
     s->reply.partial = reply.partial;
     if (outcome == Outcome::Failed) {
