@@ -202,13 +202,17 @@ class Out {
             off += static_cast<std::size_t>(w);
         }
     }
-    // Waits until the program has taken the frame last laid in the slot, unless it has gone:
-    // it sends nothing while a job runs, so anything to read is the end of its socket.
+    // Waits until the program has taken the frame last laid in the slot, unless it has gone.
+    // While the slot is full the program has not taken the whole of this answer, so it sends
+    // nothing: anything to read then is the end of its socket. (Once the slot is free, what
+    // comes may be the next job, the answer having been taken meanwhile.)
     void waitForSlot() {
         std::atomic_ref<std::uint32_t> state = slotState(*slots_, slot_);
         while (state.load(std::memory_order_acquire) != 0) {
             const timespec wait{0, 100000000L};  // 100 ms
             syscall(SYS_futex, &slots_->full[slot_], FUTEX_WAIT, 1, &wait, nullptr, 0);
+            if (state.load(std::memory_order_acquire) == 0)
+                return;
             pollfd p{fd_, POLLIN, 0};
             if (poll(&p, 1, 0) > 0)
                 _exit(1);
