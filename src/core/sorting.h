@@ -149,6 +149,8 @@ class KeyedSort final : public SortWhileFilling {
     struct Chunk {
         std::uint32_t start = 0;      // the offset in the table of its first name
         std::size_t first = 0;        // the run's entry of its first name
+        std::size_t count = 0;        // its names
+        std::size_t length = 0;       // their bytes, laid one after another
         std::vector<char> copy;       // its names, unless they are read from the table
         const char* bytes = nullptr;  // its names: the copy's, or the table's
     };
@@ -170,6 +172,16 @@ class KeyedSort final : public SortWhileFilling {
         }
     };
 
+    // Entries in list order: by their keys, and where those are level by their names, as
+    // nameOf(offset) finds them.
+    template <class NameOf>
+    auto entryOrder(NameOf nameOf) const {
+        return [&k = *keys_, nameOf](const Entry& a, const Entry& b) {
+            const int o = k.order(a.key, b.key);
+            return o != 0 ? o < 0 : k.before(nameOf(a.offset), nameOf(b.offset));
+        };
+    }
+
     const Keys& keys() {
         if (!keys_)
             keys_.emplace(makeKeys_(names_.size()));
@@ -184,25 +196,20 @@ class KeyedSort final : public SortWhileFilling {
         return run;
     }
 
-    // Keys and sorts the chunk's `count` names, laid one after another in its `length` bytes,
-    // into its place in the run's entries; the run's chunks are merged here if it takes no more
-    // and none of them is still being keyed.
-    void keyChunk(Run& run, const Chunk& chunk, std::size_t count, std::size_t length,
-                  SortArena& arena) {
+    // Keys and sorts the chunk's names into its place in the run's entries; the run's chunks
+    // are merged here if it takes no more and none of them is still being keyed.
+    void keyChunk(Run& run, const Chunk& chunk, SortArena& arena) {
         const Keys& k = *keys_;
         Entry* const from = run.entries.get() + chunk.first;
         Entry* out = from;
-        for (std::size_t pos = 0; pos < length && out != from + count;) {
+        for (std::size_t pos = 0; pos < chunk.length && out != from + chunk.count;) {
             const std::string_view name(chunk.bytes + pos);
             *out++ = Entry{k.key(name, arena), static_cast<std::uint32_t>(chunk.start + pos)};
             pos += name.size() + 1;
         }
-        std::sort(from, out, [&](const Entry& a, const Entry& b) {
-            const int o = k.order(a.key, b.key);
-            return o != 0 ? o < 0
-                          : k.before(chunk.bytes + (a.offset - chunk.start),
-                                     chunk.bytes + (b.offset - chunk.start));
-        });
+        std::sort(from, out, entryOrder([&chunk](std::uint32_t offset) {
+                      return chunk.bytes + (offset - chunk.start);
+                  }));
         if (run.pending.fetch_sub(1, std::memory_order_acq_rel) == 1)
             mergeChunks(run);
     }
@@ -217,28 +224,24 @@ class KeyedSort final : public SortWhileFilling {
         constexpr std::size_t kLeastPiece = 256;  // fewer are keyed sooner than a thread wakes
         const std::size_t pieces =
             pool_ ? std::clamp<std::size_t>(left / kLeastPiece, 1, pool_->size() + 1) : 1;
-        struct Piece {
-            Chunk* chunk;
-            SortArena* arena;
-            std::size_t count, length;
-        };
-        std::vector<Piece> todo;
+        // The pieces are the run's last chunks, each with the arena of its place.
+        const std::size_t firstPiece = run.chunks.size();
         for (std::size_t p = 0; p < pieces; ++p) {
             const std::size_t from = cut_ + left * p / pieces, to = cut_ + left * (p + 1) / pieces;
             Chunk& chunk = run.chunks.emplace_back();
             chunk.start = names_.offset(from);
             chunk.bytes = names_.data() + chunk.start;
             chunk.first = run.size + (from - cut_);
-            const std::size_t stop = to < count ? names_.offset(to) : names_.nameBytes();
-            todo.push_back(
-                Piece{&chunk, &run.arenas.emplace_back(), to - from, stop - chunk.start});
+            chunk.count = to - from;
+            chunk.length = (to < count ? names_.offset(to) : names_.nameBytes()) - chunk.start;
+            run.arenas.emplace_back();
         }
         run.pending += pieces;
         run.size += left;
         cut_ = count;
         closeRun(false);  // merged by the piece keyed last
         const auto key = [&](std::size_t p) {
-            keyChunk(run, *todo[p].chunk, todo[p].count, todo[p].length, *todo[p].arena);
+            keyChunk(run, run.chunks[firstPiece + p], run.arenas[firstPiece + p]);
         };
         if (pool_)
             pool_->runParts(pieces, key);
@@ -249,11 +252,7 @@ class KeyedSort final : public SortWhileFilling {
     // Merges the run's sorted chunks into one order, pairwise, between its entries and a second
     // array of the same size.
     void mergeChunks(Run& run) {
-        const Keys& k = *keys_;
-        const auto less = [&](const Entry& a, const Entry& b) {
-            const int o = k.order(a.key, b.key);
-            return o != 0 ? o < 0 : k.before(run.name(a.offset), run.name(b.offset));
-        };
+        const auto less = entryOrder([&run](std::uint32_t offset) { return run.name(offset); });
         std::vector<std::size_t> bounds;  // where each sorted part begins, and the end
         for (const Chunk& c : run.chunks) bounds.push_back(c.first);
         bounds.push_back(run.size);
@@ -291,13 +290,13 @@ class KeyedSort final : public SortWhileFilling {
         const std::size_t stop = end < names_.size() ? names_.offset(end) : names_.nameBytes();
         chunk.copy.assign(names_.data() + chunk.start, names_.data() + stop);
         chunk.bytes = chunk.copy.data();
+        chunk.length = chunk.copy.size();
+        chunk.count = end - from;
+        chunk.first = run.size;
         SortArena& arena = run.arenas.emplace_back();
         run.pending.fetch_add(1, std::memory_order_relaxed);
-        chunk.first = run.size;
-        run.size += end - from;
-        pool_->offer([this, &run, &chunk, count = end - from, &arena] {
-            keyChunk(run, chunk, count, chunk.copy.size(), arena);
-        });
+        run.size += chunk.count;
+        pool_->offer([this, &run, &chunk, &arena] { keyChunk(run, chunk, arena); });
         if (run.size == run.capacity)
             closeRun(false);
     }
@@ -318,12 +317,8 @@ class KeyedSort final : public SortWhileFilling {
     // The runs are merged by ranges of the result: every 256th entry of every run, sorted, gives
     // the bounds; each range merges its share of every run into its place in the order.
     void merge() {
-        const Keys& k = *keys_;
         const char* base = names_.data();
-        const auto less = [&](const Entry& a, const Entry& b) {
-            const int o = k.order(a.key, b.key);
-            return o != 0 ? o < 0 : k.before(base + a.offset, base + b.offset);
-        };
+        const auto less = entryOrder([base](std::uint32_t offset) { return base + offset; });
         const std::size_t parts = pool_ ? std::max<std::size_t>(1, pool_->size() * 2) : 1;
         std::vector<Entry> sample;
         if (parts > 1) {
