@@ -71,17 +71,17 @@ class Display:
         self.name = ":" + number.strip().decode()
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop("QT_QPA_PLATFORM", None)
-        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=self.log)
         # As long as Xvfb is given: on a loaded machine of two cores openbox has taken over 10 s.
         try:
-            wait_for(lambda: self.wm.poll() is not None or
-                     self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").find("window id") >= 0,
+            wait_for(lambda: self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").find("window id") >= 0,
                      timeout=30, what="openbox")
-            if self.wm.poll() is not None:
-                raise AssertionError("openbox ended with %d before it took the display" % self.wm.returncode)
-        except AssertionError:
+        except AssertionError as e:
+            wm = "running" if self.wm.poll() is None else "ended with %d" % self.wm.returncode
+            self.log.seek(0)
+            said = self.log.read().decode(errors="replace")
             self.close()
-            raise
+            raise AssertionError("%s (openbox %s); Xvfb and openbox said:\n%s" % (e, wm, said)) from None
 
     def run(self, *args, check=False, timeout=15):
         try:
