@@ -53,8 +53,10 @@ class WindowTest(LauncherTest):
         box = l.wait_window(TITLE)[0]
         transient = l.display.run("xprop", "-id", box, "WM_TRANSIENT_FOR")
         self.assertEqual(int(transient.split("#")[-1].strip(), 16), int(l.window), transient)
-        # Whole on the screen, and centred on it.
-        x, y, w, h = l.geometry(box)
+        # Whole on the screen, and centred on it, once it has been put in its place.
+        x, y, w, h = wait_for(
+            lambda: (lambda g: g if abs(g[0] + g[2] / 2 - 640) <= 40 else None)(l.geometry(box)),
+            timeout=5, what="the box centred on the screen")
         self.assertGreaterEqual(x, 0)
         self.assertLessEqual(x + w, 1280)
         self.assertLessEqual(abs(x + w / 2 - 640), 40)
