@@ -71,17 +71,29 @@ class Display:
         self.name = ":" + number.strip().decode()
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop("QT_QPA_PLATFORM", None)
-        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=self.log)
+        self.wm = self.start_wm()
         # As long as Xvfb is given: on a loaded machine of two cores openbox has taken over 10 s.
+        # Now and then openbox ends at once with 1, saying nothing (seen on the second display of
+        # a test file, after the first was closed): it is started again, a few times.
+        starts = 1
+
+        def ready():
+            nonlocal starts
+            if self.wm.poll() is not None and starts < 4:
+                starts += 1
+                self.wm = self.start_wm()
+            return self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").find("window id") >= 0
         try:
-            wait_for(lambda: self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").find("window id") >= 0,
-                     timeout=30, what="openbox")
+            wait_for(ready, timeout=30, what="openbox")
         except AssertionError as e:
             wm = "running" if self.wm.poll() is None else "ended with %d" % self.wm.returncode
             self.log.seek(0)
             said = self.log.read().decode(errors="replace")
             self.close()
             raise AssertionError("%s (openbox %s); Xvfb and openbox said:\n%s" % (e, wm, said)) from None
+
+    def start_wm(self):
+        return subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=self.log)
 
     def run(self, *args, check=False, timeout=15):
         try:
