@@ -47,9 +47,23 @@ def windows_path(unix_path):
     return "Z:" + os.path.abspath(unix_path).replace("/", "\\")
 
 
+# Printed by glibc 2.36's loader when a thread of Wine's Unix side loads a library while the
+# process is ending: the Windows program has finished by then, but its exit code is lost.
+LOADER_FAULT = b"Inconsistency detected by ld.so: dl-fini.c"
+
+
 def wine(*args, check=True):
-    out = subprocess.run(["wine", *args], env=env(), stdin=subprocess.DEVNULL,
-                         capture_output=True, check=False, timeout=60)
+    def run():
+        return subprocess.run(["wine", *args], env=env(), stdin=subprocess.DEVNULL,
+                              capture_output=True, check=False, timeout=60)
+
+    out = run()
+    if out.returncode != 0 and LOADER_FAULT in out.stderr:
+        # What the program printed is whole; with nothing printed, it is run once more.
+        if out.stdout.strip():
+            out.returncode = 0
+        else:
+            out = run()
     if check and out.returncode != 0:
         raise AssertionError("wine %s failed: %s" % (args, out.stderr.decode(errors="replace")))
     return out.stdout.decode("utf-8", errors="replace")
