@@ -9,8 +9,11 @@
 #include <QLocale>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "collation.h"
@@ -338,6 +341,76 @@ TEST_F(Listing, AFolderThatCannotBeEnteredRaisesAndLeavesTheProcessWhereItWas) {
         }
         EXPECT_EQ(sys::currentFolder(), here);
     }
+}
+
+// A read sent ahead is the answer to the same read asked for later; any other read is answered
+// for itself. The names added once the read ahead has finished tell the two apart.
+TEST_F(Listing, AReadSentAheadAnswersTheSameReadOnly) {
+    const struct {
+        const char* what;
+        bool files, folders, sameFolder;
+        std::string_view mask;
+        bool fromAhead;
+    } cases[] = {
+        {"the same read", true, true, true, "*.*", true},
+        {"the same read, another mask", true, true, true, "*.txt", true},
+        {"the same folder without its subfolders", true, false, true, "*.*", false},
+        {"another folder", true, true, false, "*.*", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir d;
+        fixture::makeDir(d / "ahead");
+        fixture::makeDir(d / "other");
+        fixture::writeFile(d / "ahead/early.txt");
+        fixture::writeFile(d / "ahead/early.doc");
+        fixture::makeDir(d / "ahead/early-folder");
+        fixture::writeFile(d / "other/other.txt");
+        sys::ReadRequest ahead;
+        sys::readAhead(d / "ahead", ahead);
+        // It enters the folder once it has read it.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (sys::currentFolder() != d / "ahead" && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(sys::currentFolder(), d / "ahead");
+        fixture::writeFile(d / "ahead/late.txt");
+        fixture::writeFile(d / "other/late.txt");
+
+        const std::string folder = c.sameFolder ? d / "ahead" : d / "other";
+        const core::FolderRead got = read(folder, c.files, c.folders, c.mask);
+        const std::vector<std::string> files =
+            !c.sameFolder ? std::vector<std::string>{"late.txt", "other.txt"}
+            : c.fromAhead ? (c.mask == "*.txt" ? std::vector<std::string>{"early.txt"}
+                                               : std::vector<std::string>{"early.doc", "early.txt"})
+                          : std::vector<std::string>{"early.doc", "early.txt", "late.txt"};
+        EXPECT_EQ(namesOf(got.files), files);
+        EXPECT_EQ(got.folder, folder);
+        EXPECT_EQ(sys::currentFolder(), folder);
+        // Taken or dropped, it is gone: the next read is read afresh.
+        EXPECT_EQ(namesOf(read(d / "ahead", true, true).files),
+                  (std::vector<std::string>{"early.doc", "early.txt", "late.txt"}));
+        ASSERT_EQ(chdir(start_.c_str()), 0);  // out of the folder before it goes
+    }
+}
+
+// An answer sent ahead that is too long to wait in the socket keeps its worker busy until it has
+// been taken: a read of another folder still gets its own answer.
+TEST_F(Listing, ALongAnswerSentAheadDoesNotHoldUpAnotherRead) {
+    TempDir d;
+    fixture::makeDir(d / "many");
+    fixture::makeDir(d / "other");
+    fixture::writeFile(d / "other/only");
+    const std::string many = d / "many";
+    for (int i = 0; i < 60000; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "a-name-long-enough-to-fill-the-socket-soon-%06d", i);
+        fixture::makeDir(many + "/" + name);
+    }
+    sys::readAhead(many, sys::ReadRequest{});
+    const core::FolderRead other = read(d / "other", true, true);
+    EXPECT_EQ(namesOf(other.files), (std::vector<std::string>{"only"}));
+    EXPECT_EQ(sys::currentFolder(), d / "other");
+    EXPECT_EQ(read(many, false, true).folders.size(), 60000u);
 }
 
 TEST_F(Listing, PermissionsAreCheckedForReal) {

@@ -46,6 +46,13 @@ void TApplication::SettleStartFolder() {
     // Before anything looks at the current folder: a start folder that cannot be read back is
     // left for the nearest one that can, and the reason is told once the window shows.
     startFolderSettled() = sys::settleStartFolder();
+    // A form's folder list first reads the start folder with the files of its file list: read
+    // ahead, the worker lists it while the toolkit starts.
+    try {
+        sys::readAhead(sys::currentFolder(), sys::ReadRequest{});
+    } catch (const sys::EInOutError&) {
+        // No folder to name: the form's lists find that out themselves.
+    }
 }
 
 TApplication::TApplication(int& argc, char** argv)

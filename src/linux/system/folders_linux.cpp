@@ -30,6 +30,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -695,6 +696,19 @@ std::vector<pid_t>& unreaped() {
 int waiting = 0;
 bool restorePending = false;
 
+// A read sent to the shared worker before it was asked for (see readAhead): the job, its frame
+// without the id (what tells one job from another), its answer's id and the worker's pid.
+struct Ahead {
+    Job job;
+    std::string frame;
+    std::uint32_t id = 0;
+    pid_t pid = -1;
+};
+std::optional<Ahead>& sentAhead() {
+    static std::optional<Ahead> a;
+    return a;
+}
+
 // A worker let go of closes its socket a moment before it has ended, so one not ended yet is
 // looked for again shortly: none stays a zombie while the program waits for input.
 void reap() {
@@ -805,6 +819,7 @@ void forgetWorkersOfParent() {
     if (sharedWorker().fd >= 0)
         close(sharedWorker().fd);
     sharedWorker() = Worker{};
+    sentAhead().reset();
     waiting = 0;
     restorePending = false;
 }
@@ -860,6 +875,11 @@ std::string volumeOf(const Path& path) {
             best = mp;
     }
     return best;
+}
+
+// The volume a job is filed under when its worker is given up.
+std::string volumeOfJob(const Job& job) {
+    return job.currentOnly ? std::string() : volumeOf(job.path);
 }
 
 bool isInput(QEvent::Type t) {
@@ -1009,6 +1029,7 @@ bool sendJob(int fd, const std::string& request) {
     return true;
 }
 
+// A job's frame for the worker, its answer to carry `id`.
 std::string frameOf(const Job& job, std::uint32_t id) {
     const std::uint32_t flags =
         (job.enter ? kEnter : 0) | (job.readBack ? kReadBack : 0) | (job.files ? kFiles : 0) |
@@ -1036,6 +1057,29 @@ struct Waiting {
     Waiting& operator=(const Waiting&) = delete;
 };
 
+void awaitAnswer(const Job& job, Reply& reply, Worker& worker, bool shared);
+
+// The answer sent ahead for this job, when there is one: its id, 0 otherwise. An answer sent
+// ahead for another job is taken in and dropped first: a worker is sent nothing while it answers.
+std::uint32_t takeAhead(const Job& job) {
+    if (!sentAhead() || waiting > 0)
+        return 0;
+    Ahead ahead = std::move(*sentAhead());
+    sentAhead().reset();
+    if (ahead.pid != sharedWorker().pid)
+        return 0;  // its worker has gone
+    if (frameOf(job, 0) == ahead.frame)
+        return ahead.id;
+    Reply dropped;
+    dropped.id = ahead.id;
+    try {
+        awaitAnswer(ahead.job, dropped, sharedWorker(), true);
+    } catch (const EInOutError&) {
+        // Not this job's error. A worker that does not finish it is given up as usual.
+    }
+    return 0;
+}
+
 void runJob(const Job& job, Reply& reply) {
     if (job.path.find('\0') != Path::npos || job.directory.find('\0') != Path::npos)
         raiseError(EINVAL);
@@ -1043,10 +1087,14 @@ void runJob(const Job& job, Reply& reply) {
         raiseError(ENAMETOOLONG);
     forgetWorkersOfParent();
     collectFinished();
+    if (const std::uint32_t ahead = takeAhead(job)) {
+        reply.id = ahead;
+        awaitAnswer(job, reply, sharedWorker(), true);
+        return;
+    }
     // The volume is looked up in the mount table only while some worker is stuck, and when this
     // one is given up: the normal path reads no table.
-    const auto volumeOfJob = [&] { return job.currentOnly ? std::string() : volumeOf(job.path); };
-    if (!stuckWorkers().empty() && stuckWorkers().count(volumeOfJob()))
+    if (!stuckWorkers().empty() && stuckWorkers().count(volumeOfJob(job)))
         raiseError(ETIMEDOUT);
     holdDescriptorReserve();
 
@@ -1067,6 +1115,11 @@ void runJob(const Job& job, Reply& reply) {
             raiseError(EIO);
         }
     }
+    awaitAnswer(job, reply, worker, shared);
+}
+
+// Waits for the answer to a job sent to `worker`; a worker that gives none in time is given up.
+void awaitAnswer(const Job& job, Reply& reply, Worker& worker, bool shared) {
     reply.shm = worker.shm.get();
     const bool gui = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
     Failure failure;
@@ -1119,7 +1172,7 @@ void runJob(const Job& job, Reply& reply) {
             QTimer::singleShot(0, qApp, [] { collectFinished(); });
         });
     }
-    stuckWorkers()[volumeOfJob()] = std::move(s);
+    stuckWorkers()[volumeOfJob(job)] = std::move(s);
     if (outcome == Outcome::Failed) {
         collectFinished();  // gone already, as a rule
         std::rethrow_exception(failure.error);
@@ -1139,7 +1192,9 @@ Path currentFolder() {
     return Path(cwd.get());
 }
 
-FolderRead readFolder(const Path& folder, const ReadRequest& request) {
+namespace {
+
+Job readJob(const Path& folder, const ReadRequest& request) {
     Job job;
     job.path = folder;
     job.enter = request.enter;
@@ -1147,6 +1202,32 @@ FolderRead readFolder(const Path& folder, const ReadRequest& request) {
     job.files = request.files;
     job.folders = request.folders;
     job.volumeType = true;
+    return job;
+}
+
+}  // namespace
+
+void readAhead(const Path& folder, const ReadRequest& request) {
+    forgetWorkersOfParent();
+    if (sentAhead() || waiting > 0 || !stuckWorkers().empty())
+        return;
+    const Job job = readJob(folder, request);
+    if (job.path.find('\0') != Path::npos || job.path.size() > PATH_MAX)
+        return;
+    Worker& worker = sharedWorker();
+    try {
+        if (worker.pid < 0)
+            worker = startWorker();
+    } catch (const EInOutError&) {
+        return;  // asked for, the read starts one or reports why it cannot
+    }
+    const std::uint32_t id = nextJobId();
+    if (sendJob(worker.fd, frameOf(job, id)))
+        sentAhead() = Ahead{job, frameOf(job, 0), id, worker.pid};
+}
+
+FolderRead readFolder(const Path& folder, const ReadRequest& request) {
+    const Job job = readJob(folder, request);
     FolderRead read;
     read.folder = folder;
     Reply reply;
