@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Folders as the program reads them: through the system layer's file system (what the browsing
 // engine asks), and the engine itself, on real folders; and the order the names are put in.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <unicode/ucol.h>
@@ -343,8 +345,9 @@ TEST_F(Listing, AFolderThatCannotBeEnteredRaisesAndLeavesTheProcessWhereItWas) {
     }
 }
 
-// A read sent ahead is the answer to the same read asked for later; any other read is answered
-// for itself. The names added once the read ahead has finished tell the two apart.
+// A read sent ahead is the answer to the same read asked for later, which then enters the folder;
+// any other read is answered for itself. The names added once the read ahead has read the
+// folder tell the two apart: that it has is seen in the folder's access time, set back first.
 TEST_F(Listing, AReadSentAheadAnswersTheSameReadOnly) {
     const struct {
         const char* what;
@@ -366,17 +369,24 @@ TEST_F(Listing, AReadSentAheadAnswersTheSameReadOnly) {
         fixture::writeFile(d / "ahead/early.doc");
         fixture::makeDir(d / "ahead/early-folder");
         fixture::writeFile(d / "other/other.txt");
-        sys::ReadRequest ahead;
-        sys::readAhead(d / "ahead", ahead);
-        // It enters the folder once it has read it.
+        const std::string ahead = d / "ahead";
+        const timespec longAgo[2] = {{1, 0}, {0, UTIME_OMIT}};
+        ASSERT_EQ(utimensat(AT_FDCWD, ahead.c_str(), longAgo, 0), 0);
+        sys::readAhead(ahead, sys::ReadRequest{});
+        const auto hasRead = [&] {
+            struct stat st {};
+            return stat(ahead.c_str(), &st) == 0 && st.st_atim.tv_sec != 1;
+        };
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (sys::currentFolder() != d / "ahead" && std::chrono::steady_clock::now() < until)
+        while (!hasRead() && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_EQ(sys::currentFolder(), d / "ahead");
+        if (!hasRead())
+            GTEST_SKIP() << "the volume of " << ahead << " keeps no access times";
+        EXPECT_EQ(sys::currentFolder(), start_);  // not entered ahead
         fixture::writeFile(d / "ahead/late.txt");
         fixture::writeFile(d / "other/late.txt");
 
-        const std::string folder = c.sameFolder ? d / "ahead" : d / "other";
+        const std::string folder = c.sameFolder ? ahead : d / "other";
         const core::FolderRead got = read(folder, c.files, c.folders, c.mask);
         const std::vector<std::string> files =
             !c.sameFolder ? std::vector<std::string>{"late.txt", "other.txt"}
@@ -387,7 +397,7 @@ TEST_F(Listing, AReadSentAheadAnswersTheSameReadOnly) {
         EXPECT_EQ(got.folder, folder);
         EXPECT_EQ(sys::currentFolder(), folder);
         // Taken or dropped, it is gone: the next read is read afresh.
-        EXPECT_EQ(namesOf(read(d / "ahead", true, true).files),
+        EXPECT_EQ(namesOf(read(ahead, true, true).files),
                   (std::vector<std::string>{"early.doc", "early.txt", "late.txt"}));
         ASSERT_EQ(chdir(start_.c_str()), 0);  // out of the folder before it goes
     }

@@ -80,9 +80,10 @@ int startProgram(const Path& file, const Path& directory);
 FolderRead readFolder(const Path& folder, const ReadRequest& request);
 
 // Sends a read of a folder to the worker ahead of its asking, so that it is read while the
-// program does other work: the next readFolder takes its answer when it asks for the same read
-// (the same folder, the same enter, files and folders; its own mask and onMany), and drops it
-// otherwise. Does nothing while a worker is waited for or given up on.
+// program does other work. It never enters the folder. The next readFolder takes its answer when
+// it asks for the same read (the same folder, files and folders; its own mask and onMany), and
+// then enters the folder when it asks to; any other call drops the answer. Does nothing while a
+// worker is waited for or given up on.
 void readAhead(const Path& folder, const ReadRequest& request);
 
 // The folder to start in: the process's current folder when it can be read back and entered;

@@ -1205,13 +1205,21 @@ Job readJob(const Path& folder, const ReadRequest& request) {
     return job;
 }
 
+// Whether the answer sent ahead is this job's.
+bool isSentAhead(const Job& job) {
+    return sentAhead() && waiting == 0 && sentAhead()->pid == sharedWorker().pid &&
+           sentAhead()->frame == frameOf(job, 0);
+}
+
 }  // namespace
 
 void readAhead(const Path& folder, const ReadRequest& request) {
     forgetWorkersOfParent();
     if (sentAhead() || waiting > 0 || !stuckWorkers().empty())
         return;
-    const Job job = readJob(folder, request);
+    // Never entered: what the process does meanwhile decides where it is.
+    Job job = readJob(folder, request);
+    job.enter = job.readBack = false;
     if (job.path.find('\0') != Path::npos || job.path.size() > PATH_MAX)
         return;
     Worker& worker = sharedWorker();
@@ -1228,6 +1236,9 @@ void readAhead(const Path& folder, const ReadRequest& request) {
 
 FolderRead readFolder(const Path& folder, const ReadRequest& request) {
     const Job job = readJob(folder, request);
+    Job listing = job;
+    listing.enter = listing.readBack = false;
+    const bool ahead = job.enter && isSentAhead(listing);
     FolderRead read;
     read.folder = folder;
     Reply reply;
@@ -1236,7 +1247,16 @@ FolderRead readFolder(const Path& folder, const ReadRequest& request) {
     reply.allFiles = request.mask == "*.*" || request.mask == "*";
     reply.fileOrder = sortWhileFilling(read.files);
     reply.folderOrder = sortWhileFilling(read.folders);
-    runJob(job, reply);
+    runJob(ahead ? listing : job, reply);
+    if (ahead) {
+        // Read ahead, not entered: entered now, as it would have been once read.
+        ReadRequest enter;
+        enter.files = enter.folders = false;
+        Reply entered;
+        entered.read = &read;
+        entered.request = &request;
+        runJob(readJob(folder, enter), entered);
+    }
     try {
         reply.fileOrder->finish();
         reply.folderOrder->finish();
