@@ -10,7 +10,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <QListView>
+#include <QAbstractItemView>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
@@ -123,7 +123,7 @@ TEST(RandomUse, StaysAliveAndConsistent) {
         }
         TDirectoryListBox& dirs = *form->DirectoryListBox1;
         TFileListBox& files = *form->FileListBox1;
-        const auto rowPoint = [](QListView& view, int row) {
+        const auto rowPoint = [](QAbstractItemView& view, int row) {
             const QRect r = view.visualRect(view.model()->index(row, 0));
             return r.isValid() ? r.center() : QPoint(10, 10);
         };

@@ -264,6 +264,39 @@ TEST_F(LookTest, AssistiveToolsReadTheSelectorsNameAndAWindow) {
     EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Я ФышЛЕМ"));
 }
 
+// The list scrolls by whole rows, and the keys keep the selected row wholly in view; a page is
+// the rows in view less one.
+TEST_F(LookTest, TheListScrollsByWholeRowsAndKeepsTheSelectionInView) {
+    for (int i = 0; i < 60; ++i) fixture::writeFile(dir_ + "/file" + std::to_string(100 + i));
+    TFileListBox& list = *form().FileListBox1;
+    list.setFocus();
+    ASSERT_TRUE(waitUntil([&] { return list.hasFocus(); }));
+    const QRect view = list.viewport()->rect();
+    const int rowHeight = list.visualRect(list.model()->index(0, 0)).height();
+    ASSERT_GT(rowHeight, 0);
+    const int page = view.height() / rowHeight - 1;
+    ASSERT_GT(page, 1);
+    const struct {
+        Qt::Key key;
+        int selected;
+    } steps[] = {{Qt::Key_Down, 0}, {Qt::Key_PageDown, page}, {Qt::Key_PageDown, 2 * page},
+                 {Qt::Key_End, 59}, {Qt::Key_Up, 58},         {Qt::Key_PageUp, 58 - page},
+                 {Qt::Key_Home, 0}, {Qt::Key_PageUp, 0}};
+    for (const auto& s : steps) {
+        QTest::keyClick(&list, s.key);
+        ASSERT_EQ(list.ItemIndex(), s.selected) << "key " << s.key;
+        const QRect row = list.visualRect(list.model()->index(s.selected, 0));
+        EXPECT_TRUE(view.contains(row)) << "key " << s.key;
+        const QModelIndex top = list.indexAt(QPoint(1, 0));
+        ASSERT_TRUE(top.isValid());
+        EXPECT_EQ(list.visualRect(top).top(), 0) << "key " << s.key;
+    }
+    // At the end the last row is at the bottom.
+    QTest::keyClick(&list, Qt::Key_End);
+    EXPECT_EQ(list.visualRect(list.model()->index(59, 0)).bottom() / rowHeight,
+              view.height() / rowHeight - 1);
+}
+
 // With nothing selected, Home, End, PageUp and PageDown act as from the first entry: the first
 // End goes to the last entry, not to the first.
 TEST_F(LookTest, PagingKeysWithNothingSelectedMoveFromTheFirstEntry) {

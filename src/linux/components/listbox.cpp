@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "listbox.h"
 
-#include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <algorithm>
 
@@ -74,14 +75,105 @@ QSize ListRowDelegate::sizeHint(const QStyleOptionViewItem& option,
 }
 
 TCustomListBox::TCustomListBox(QWidget* parent)
-    : QListView(parent), delegate_(new ListRowDelegate(this)) {
+    : QAbstractItemView(parent), delegate_(new ListRowDelegate(this)) {
     setItemDelegate(delegate_);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setUniformItemSizes(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTextElideMode(Qt::ElideMiddle);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     clock_.start();
+}
+
+int TCustomListBox::rows() const {
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+// As the delegate sizes a row.
+int TCustomListBox::rowHeight() const {
+    return std::max({delegate_->rowHeight(), fontMetrics().height(), 1});
+}
+
+int TCustomListBox::rowsInView() const {
+    return std::max(1, viewport()->height() / rowHeight());
+}
+
+int TCustomListBox::verticalOffset() const {
+    return verticalScrollBar()->value() * rowHeight();
+}
+
+QRect TCustomListBox::visualRect(const QModelIndex& index) const {
+    if (!index.isValid() || index.parent() != rootIndex() || index.column() != 0)
+        return {};
+    const int h = rowHeight();
+    return QRect(0, index.row() * h - verticalOffset(), viewport()->width(), h);
+}
+
+QModelIndex TCustomListBox::indexAt(const QPoint& point) const {
+    if (!model() || point.y() < 0 || point.x() < 0 || point.x() >= viewport()->width())
+        return {};
+    const int row = (point.y() + verticalOffset()) / rowHeight();
+    return row < rows() ? model()->index(row, 0, rootIndex()) : QModelIndex();
+}
+
+void TCustomListBox::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!index.isValid())
+        return;
+    const int row = index.row(), top = verticalScrollBar()->value(), shown = rowsInView();
+    int to = top;
+    switch (hint) {
+        case EnsureVisible:
+            to = row < top ? row : row >= top + shown ? row - shown + 1 : top;
+            break;
+        case PositionAtTop:
+            to = row;
+            break;
+        case PositionAtBottom:
+            to = row - shown + 1;
+            break;
+        case PositionAtCenter:
+            to = row - shown / 2;
+            break;
+    }
+    verticalScrollBar()->setValue(to);  // kept within its range
+}
+
+void TCustomListBox::updateGeometries() {
+    const int shown = rowsInView();
+    verticalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setPageStep(shown);
+    verticalScrollBar()->setRange(0, std::max(0, rows() - shown));
+    horizontalScrollBar()->setRange(0, 0);
+    QAbstractItemView::updateGeometries();
+}
+
+// The scroll bar counts rows.
+void TCustomListBox::scrollContentsBy(int dx, int dy) {
+    QAbstractItemView::scrollContentsBy(dx, dy * rowHeight());
+}
+
+void TCustomListBox::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+    if (!selectionModel())
+        return;
+    const QRect r = rect.normalized();
+    const int h = rowHeight(), last = rows() - 1;
+    const int from = std::max(0, (r.top() + verticalOffset()) / h);
+    const int to = std::min(last, (r.bottom() + verticalOffset()) / h);
+    QItemSelection selection;
+    if (from <= to && r.right() >= 0 && r.left() < viewport()->width())
+        selection.select(model()->index(from, 0, rootIndex()), model()->index(to, 0, rootIndex()));
+    selectionModel()->select(selection, command);
+}
+
+QRegion TCustomListBox::visualRegionForSelection(const QItemSelection& selection) const {
+    QRegion region;
+    for (const QItemSelectionRange& range : selection) {
+        if (range.parent() != rootIndex())
+            continue;
+        const QRect top = visualRect(model()->index(range.top(), 0, rootIndex()));
+        const QRect bottom = visualRect(model()->index(range.bottom(), 0, rootIndex()));
+        region += (top | bottom).intersected(viewport()->rect());
+    }
+    return region;
 }
 
 int TCustomListBox::ItemIndex() const {
@@ -104,7 +196,7 @@ void TCustomListBox::SetItemIndex(int index) {
 }
 
 void TCustomListBox::selectionChanged(const QItemSelection& now, const QItemSelection& before) {
-    QListView::selectionChanged(now, before);
+    QAbstractItemView::selectionChanged(now, before);
     selected(ItemIndex());
 }
 
@@ -123,25 +215,41 @@ void TCustomListBox::keyPressEvent(QKeyEvent* event) {
             return;
         }
     }
-    QListView::keyPressEvent(event);
+    QAbstractItemView::keyPressEvent(event);
 }
 
-// With nothing current, End and PageDown move as from the first entry (the view itself only
-// makes the first entry current on any key, so the first End would select it); Home and PageUp
-// from the first entry stay on it, as the view does anyway.
-QModelIndex TCustomListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
-    QItemSelectionModel* selection = selectionModel();
-    const bool fromFirst = selection && model() && model()->rowCount() > 0 &&
-                           !currentIndex().isValid() &&
-                           (action == MoveEnd || action == MovePageDown);
-    if (!fromFirst)
-        return QListView::moveCursor(action, modifiers);
-    // The first entry is made current for the view's reckoning only: nobody is told.
-    const QSignalBlocker blocker(selection);
-    selection->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
-    const QModelIndex to = QListView::moveCursor(action, modifiers);
-    selection->clearCurrentIndex();
-    return to;
+// A page is the rows in view less one, so that the row left stays in sight.
+int TCustomListBox::stepped(int row, CursorAction action) const {
+    const int last = rows() - 1, page = std::max(1, rowsInView() - 1);
+    switch (action) {
+        case MoveUp:
+        case MovePrevious:
+            return std::max(0, row - 1);
+        case MoveDown:
+        case MoveNext:
+            return std::min(last, row + 1);
+        case MoveHome:
+            return 0;
+        case MoveEnd:
+            return last;
+        case MovePageUp:
+            return std::max(0, row - page);
+        case MovePageDown:
+            return std::min(last, row + page);
+        default:  // left and right: one column
+            return row;
+    }
+}
+
+// With nothing current, End and PageDown move as from the first entry, and every other key
+// selects the first entry.
+QModelIndex TCustomListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
+    if (rows() == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() && action != MoveEnd && action != MovePageDown)
+        return model()->index(0, 0, rootIndex());
+    return model()->index(stepped(current.isValid() ? current.row() : 0, action), 0, rootIndex());
 }
 
 void TCustomListBox::mousePressEvent(QMouseEvent* event) {
@@ -150,11 +258,11 @@ void TCustomListBox::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    QListView::mousePressEvent(event);
+    QAbstractItemView::mousePressEvent(event);
 }
 
 void TCustomListBox::focusInEvent(QFocusEvent* event) {
-    QListView::focusInEvent(event);
+    QAbstractItemView::focusInEvent(event);
     // The view makes the first row current on focus; only a selected entry counts, so with
     // nothing selected leave nothing current either (the first arrow key then selects row 0).
     if (selectionModel() && !selectionModel()->hasSelection())
@@ -165,22 +273,50 @@ void TCustomListBox::focusInEvent(QFocusEvent* event) {
 // The first row carries the focus rectangle while nothing is current: redrawn when that ends
 // or begins.
 void TCustomListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    QListView::currentChanged(current, previous);
+    QAbstractItemView::currentChanged(current, previous);
     if (!current.isValid() || !previous.isValid())
         viewport()->update();
 }
 
 void TCustomListBox::focusOutEvent(QFocusEvent* event) {
-    QListView::focusOutEvent(event);
+    QAbstractItemView::focusOutEvent(event);
     viewport()->update();
 }
 
-// An empty list with the keyboard focus shows its focus rectangle where the first row would be.
+// The rows in the area to paint; an empty list with the keyboard focus shows its focus rectangle
+// where the first row would be.
 void TCustomListBox::paintEvent(QPaintEvent* event) {
-    QListView::paintEvent(event);
-    if (!hasFocus() || (model() && model()->rowCount() > 0))
-        return;
     QPainter painter(viewport());
+    const int count = rows();
+    if (count > 0) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        const QStyle::State state = option.state;
+        const bool enabled = state & QStyle::State_Enabled;
+        const QModelIndex current = currentIndex();
+        const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+        const int h = rowHeight(), top = verticalScrollBar()->value();
+        const QRect area = event->rect();
+        const int first = std::max(0, top + area.top() / h);
+        const int last = std::min(count - 1, top + area.bottom() / h);
+        for (int row = first; row <= last; ++row) {
+            const QModelIndex index = model()->index(row, 0, rootIndex());
+            option.rect = visualRect(index);
+            option.state = state;
+            if (selectionModel() && selectionModel()->isSelected(index))
+                option.state |= QStyle::State_Selected;
+            if (focus && index == current)
+                option.state |= QStyle::State_HasFocus;
+            const bool active = option.state & QStyle::State_Active;
+            option.palette.setCurrentColorGroup(!enabled ? QPalette::Disabled
+                                                : active ? QPalette::Active
+                                                         : QPalette::Inactive);
+            itemDelegateForIndex(index)->paint(&painter, option, index);
+        }
+        return;
+    }
+    if (!hasFocus())
+        return;
     drawFocusRect(painter, QRect(0, 0, viewport()->width(), delegate_->rowHeight()),
                   palette().color(QPalette::Mid));
 }
@@ -188,7 +324,7 @@ void TCustomListBox::paintEvent(QPaintEvent* event) {
 void TCustomListBox::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange)
         updateRowHeight();
-    QListView::changeEvent(event);
+    QAbstractItemView::changeEvent(event);
 }
 
 void TCustomListBox::updateRowHeight() {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// What the two list components share: single selection, typing to select by prefix, rows drawn
-// by a plain delegate, and a click on empty space that leaves the selection alone.
+// What the two list components share: single selection, typing to select by prefix, rows of one
+// height drawn by a plain delegate, and a click on empty space that leaves the selection alone.
 #pragma once
 
+#include <QAbstractItemView>
 #include <QElapsedTimer>
-#include <QListView>
 #include <QStyledItemDelegate>
 #include <cstdint>
 #include <string_view>
@@ -47,7 +47,9 @@ class ListRowDelegate : public QStyledItemDelegate {
 // A dotted rectangle just inside `r`, as list boxes mark the row with the keyboard focus.
 void drawFocusRect(QPainter& painter, const QRect& r, const QColor& color);
 
-class TCustomListBox : public QListView, public TControl {
+// The rows are all as high as the font needs: nothing is laid out per row, so that a list of a
+// million names shows at once. It scrolls by whole rows, as a system list box does.
+class TCustomListBox : public QAbstractItemView, public TControl {
     Q_OBJECT
   public:
     explicit TCustomListBox(QWidget* parent = nullptr);
@@ -55,6 +57,10 @@ class TCustomListBox : public QListView, public TControl {
     // The selected entry, or -1.
     int ItemIndex() const;
     void SetItemIndex(int index);
+
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
 
   protected:
     // A character typed while the list has focus, for the engine's prefix search.
@@ -77,8 +83,22 @@ class TCustomListBox : public QListView, public TControl {
     void keyboardSearch(const QString&) override {}
     void selectionChanged(const QItemSelection& now, const QItemSelection& before) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override { return 0; }
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex&) const override { return false; }
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
 
   private:
+    int rows() const;
+    int rowHeight() const;
+    // The rows wholly in view (at least one).
+    int rowsInView() const;
+    // The row `action` moves to from `row`, an entry of the list.
+    int stepped(int row, CursorAction action) const;
+
     ListRowDelegate* delegate_;
     QElapsedTimer clock_;
 };
