@@ -119,21 +119,18 @@ void TCustomListBox::scrollTo(const QModelIndex& index, ScrollHint hint) {
     if (!index.isValid())
         return;
     const int row = index.row(), top = verticalScrollBar()->value(), shown = rowsInView();
-    int to = top;
-    switch (hint) {
-        case EnsureVisible:
-            to = row < top ? row : row >= top + shown ? row - shown + 1 : top;
-            break;
-        case PositionAtTop:
-            to = row;
-            break;
-        case PositionAtBottom:
-            to = row - shown + 1;
-            break;
-        case PositionAtCenter:
-            to = row - shown / 2;
-            break;
-    }
+    const int to = [&] {
+        switch (hint) {
+            case PositionAtTop:
+                return row;
+            case PositionAtBottom:
+                return row - shown + 1;
+            case PositionAtCenter:
+                return row - shown / 2;
+            default:  // EnsureVisible
+                return row < top ? row : row >= top + shown ? row - shown + 1 : top;
+        }
+    }();
     verticalScrollBar()->setValue(to);  // kept within its range
 }
 
