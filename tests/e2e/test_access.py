@@ -225,6 +225,36 @@ class ControlsTest(AccessTest):
         first = next(i for i, e in enumerate(focus_events) if e[1] in (name, "Folders"))
         self.assertEqual([e for e in focus_events[:first] if e[0] == "list item"], [], focus_events)
 
+    def test_the_rows_the_keys_move_to_are_told_as_focused(self):
+        start = self.path("files")
+        os.makedirs(start)
+        for name in ("alpha", "beta", "gamma"):
+            open(os.path.join(start, name), "wb").close()
+        l = self.start(cwd=start)
+        files = self.lists(l)["Files"]
+        told = []
+        def heard(event):
+            if event.detail1:
+                try:
+                    told.append((event.source.get_role_name(), event.source.get_name()))
+                except Exception:
+                    told.append(("gone", ""))
+        listener = self.Atspi.EventListener.new(heard)
+        listener.register("object:state-changed:focused")
+        self.addCleanup(listener.deregister, "object:state-changed:focused")
+        context = self.GLib.MainContext.default()
+        def so_far():
+            while context.pending():
+                context.iteration(False)
+            return told
+        l.key("Tab", "Tab")  # the file list, nothing selected
+        wait_for(lambda: "focused" in self.states(self.fresh(files)), what="the file list to have the focus")
+        for row in ("alpha", "beta", "gamma"):
+            l.key("Down")
+            wait_for(lambda: ("list item", row) in so_far(), what="the focus on %s to be told" % row)
+        l.key("Up")
+        wait_for(lambda: so_far()[-1] == ("list item", "beta"), what="the focus back on beta to be told")
+
     def test_folder_rows_tell_what_they_stand_for(self):
         start = self.path("a", "b")
         for sub in ("one", "two"):

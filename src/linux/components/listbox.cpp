@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "listbox.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -192,7 +193,20 @@ void TCustomListBox::SetItemIndex(int index) {
     scrollTo(i);
 }
 
+// Assistive tools hear of the rows selected and let go of.
 void TCustomListBox::selectionChanged(const QItemSelection& now, const QItemSelection& before) {
+    if (QAccessible::isActive()) {
+        const auto tell = [this](const QItemSelection& rows, QAccessible::Event what) {
+            const QModelIndex row = rows.indexes().value(0);
+            if (!row.isValid())
+                return;
+            QAccessibleEvent event(this, what);
+            event.setChild(row.row());
+            QAccessible::updateAccessibility(&event);
+        };
+        tell(now, QAccessible::SelectionAdd);
+        tell(before, QAccessible::SelectionRemove);
+    }
     QAbstractItemView::selectionChanged(now, before);
     selected(ItemIndex());
 }
@@ -267,9 +281,14 @@ void TCustomListBox::focusInEvent(QFocusEvent* event) {
     viewport()->update();  // the focus rectangle
 }
 
-// The first row carries the focus rectangle while nothing is current: redrawn when that ends
-// or begins.
+// Assistive tools hear which row the keys moved to. The first row carries the focus rectangle
+// while nothing is current: redrawn when that ends or begins.
 void TCustomListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(current.row());
+        QAccessible::updateAccessibility(&event);
+    }
     QAbstractItemView::currentChanged(current, previous);
     if (!current.isValid() || !previous.isValid())
         viewport()->update();
