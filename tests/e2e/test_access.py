@@ -138,6 +138,26 @@ class AccessTest(LauncherTest):
     def states(self, node):
         return {s.value_nick for s in node.get_state_set().get_states()}
 
+    def focus_events(self):
+        """Listens for what the tools are told gains the focus, until the test ends. Returns a
+        function that gives (role, name) of each so far, oldest first."""
+        told = []
+        def heard(event):
+            if event.detail1:
+                try:
+                    told.append((event.source.get_role_name(), event.source.get_name()))
+                except Exception:
+                    told.append(("gone", ""))
+        listener = self.Atspi.EventListener.new(heard)
+        listener.register("object:state-changed:focused")
+        self.addCleanup(listener.deregister, "object:state-changed:focused")
+        context = self.GLib.MainContext.default()
+        def so_far():
+            while context.pending():
+                context.iteration(False)
+            return told
+        return so_far
+
     def window(self, l, name):
         """The program's top-level window with this name."""
         app = self.app(l)
@@ -188,16 +208,7 @@ class ControlsTest(AccessTest):
 
         # Typing the volume's own name enters it; the selector tells the new entry, and keeps the
         # focus: no folder-list row says it has it, nor is told to assistive tools as having it.
-        focus_events = []
-        def heard(event):
-            if event.detail1:
-                try:
-                    focus_events.append((event.source.get_role_name(), event.source.get_name()))
-                except Exception:
-                    focus_events.append(("gone", ""))
-        listener = self.Atspi.EventListener.new(heard)
-        listener.register("object:state-changed:focused")
-        self.addCleanup(listener.deregister, "object:state-changed:focused")
+        told = self.focus_events()
         l.type(*keys_for(name))
         wait_for(lambda: l.cwd() == os.fsencode(volume), what="the typed volume to be entered")
         wait_for(lambda: self.fresh(selector).get_name() == volume + ": []", what="the selector's new name")
@@ -216,12 +227,8 @@ class ControlsTest(AccessTest):
         wait_for(lambda: "focused" in self.states(self.fresh(self.children(folders)[-1])),
                  what="the folder list's current row to have the focus")
         self.assertNotIn("focused", self.states(self.fresh(selector)))
-        context = self.GLib.MainContext.default()
-        def told():
-            while context.pending():
-                context.iteration(False)
-            return focus_events
         wait_for(lambda: any(e[1] in (name, "Folders") for e in told()), what="the focus event of the folder list")
+        focus_events = told()
         first = next(i for i, e in enumerate(focus_events) if e[1] in (name, "Folders"))
         self.assertEqual([e for e in focus_events[:first] if e[0] == "list item"], [], focus_events)
 
@@ -232,21 +239,7 @@ class ControlsTest(AccessTest):
             open(os.path.join(start, name), "wb").close()
         l = self.start(cwd=start)
         files = self.lists(l)["Files"]
-        told = []
-        def heard(event):
-            if event.detail1:
-                try:
-                    told.append((event.source.get_role_name(), event.source.get_name()))
-                except Exception:
-                    told.append(("gone", ""))
-        listener = self.Atspi.EventListener.new(heard)
-        listener.register("object:state-changed:focused")
-        self.addCleanup(listener.deregister, "object:state-changed:focused")
-        context = self.GLib.MainContext.default()
-        def so_far():
-            while context.pending():
-                context.iteration(False)
-            return told
+        so_far = self.focus_events()
         l.key("Tab", "Tab")  # the file list, nothing selected
         wait_for(lambda: "focused" in self.states(self.fresh(files)), what="the file list to have the focus")
         for row in ("alpha", "beta", "gamma"):

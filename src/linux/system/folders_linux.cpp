@@ -696,11 +696,10 @@ std::vector<pid_t>& unreaped() {
 int waiting = 0;
 bool restorePending = false;
 
-// A read sent to the shared worker before it was asked for (see readAhead): the job, its frame
-// without the id (what tells one job from another), its answer's id and the worker's pid.
+// A read sent to the shared worker before it was asked for (see readAhead): the job, its answer's
+// id and the worker's pid.
 struct Ahead {
     Job job;
-    std::string frame;
     std::uint32_t id = 0;
     pid_t pid = -1;
 };
@@ -1059,17 +1058,24 @@ struct Waiting {
 
 void awaitAnswer(const Job& job, Reply& reply, Worker& worker, bool shared);
 
+// Whether the answer sent ahead is this job's: the same frame (the id aside) to the same worker.
+bool isSentAhead(const Job& job) {
+    return sentAhead() && waiting == 0 && sentAhead()->pid == sharedWorker().pid &&
+           frameOf(sentAhead()->job, 0) == frameOf(job, 0);
+}
+
 // The answer sent ahead for this job, when there is one: its id, 0 otherwise. An answer sent
 // ahead for another job is taken in and dropped first: a worker is sent nothing while it answers.
 std::uint32_t takeAhead(const Job& job) {
     if (!sentAhead() || waiting > 0)
         return 0;
+    const bool mine = isSentAhead(job);
     Ahead ahead = std::move(*sentAhead());
     sentAhead().reset();
+    if (mine)
+        return ahead.id;
     if (ahead.pid != sharedWorker().pid)
         return 0;  // its worker has gone
-    if (frameOf(job, 0) == ahead.frame)
-        return ahead.id;
     Reply dropped;
     dropped.id = ahead.id;
     try {
@@ -1080,11 +1086,18 @@ std::uint32_t takeAhead(const Job& job) {
     return 0;
 }
 
-void runJob(const Job& job, Reply& reply) {
+// Why a job's paths cannot be sent, or 0.
+int unsendable(const Job& job) {
     if (job.path.find('\0') != Path::npos || job.directory.find('\0') != Path::npos)
-        raiseError(EINVAL);
+        return EINVAL;
     if (job.path.size() > PATH_MAX || job.directory.size() > PATH_MAX)
-        raiseError(ENAMETOOLONG);
+        return ENAMETOOLONG;
+    return 0;
+}
+
+void runJob(const Job& job, Reply& reply) {
+    if (const int e = unsendable(job))
+        raiseError(e);
     forgetWorkersOfParent();
     collectFinished();
     if (const std::uint32_t ahead = takeAhead(job)) {
@@ -1205,12 +1218,6 @@ Job readJob(const Path& folder, const ReadRequest& request) {
     return job;
 }
 
-// Whether the answer sent ahead is this job's.
-bool isSentAhead(const Job& job) {
-    return sentAhead() && waiting == 0 && sentAhead()->pid == sharedWorker().pid &&
-           sentAhead()->frame == frameOf(job, 0);
-}
-
 }  // namespace
 
 void readAhead(const Path& folder, const ReadRequest& request) {
@@ -1220,7 +1227,7 @@ void readAhead(const Path& folder, const ReadRequest& request) {
     // Never entered: what the process does meanwhile decides where it is.
     Job job = readJob(folder, request);
     job.enter = job.readBack = false;
-    if (job.path.find('\0') != Path::npos || job.path.size() > PATH_MAX)
+    if (unsendable(job))
         return;
     Worker& worker = sharedWorker();
     try {
@@ -1231,7 +1238,7 @@ void readAhead(const Path& folder, const ReadRequest& request) {
     }
     const std::uint32_t id = nextJobId();
     if (sendJob(worker.fd, frameOf(job, id)))
-        sentAhead() = Ahead{job, frameOf(job, 0), id, worker.pid};
+        sentAhead() = Ahead{job, id, worker.pid};
 }
 
 FolderRead readFolder(const Path& folder, const ReadRequest& request) {
