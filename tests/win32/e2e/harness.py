@@ -124,8 +124,11 @@ class Launcher:
         e = env()
         e.update(extra_env or {})
         argv = ["wine", "start", "/wait"] + (start or []) + ["/unix", self.exe] if start else ["wine", self.exe]
-        self.process = subprocess.Popen(argv, cwd=folder, env=e, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Its errors are kept in a file: a pipe nobody reads could fill and stop it.
+        self.errors = os.path.join(self.bin_dir, "stderr")
+        with open(self.errors, "wb") as errors:
+            self.process = subprocess.Popen(argv, cwd=folder, env=e, stdin=subprocess.DEVNULL,
+                                            stdout=subprocess.DEVNULL, stderr=errors)
         self.form = wait_for(
             lambda: next((w for w in dump() if w["class"] == "TForm1" and w["visible"] and
                           w["hwnd"] not in before), None), what="the window")
@@ -199,10 +202,19 @@ class Launcher:
         xdo("key", "--delay", "30", *names)
 
     def wait_exit(self, timeout=20.0):
+        """The program's exit code, once it has ended. When Wine's loader fault took the code
+        away, the test cannot tell it and is skipped, saying so."""
         end = time.monotonic() + timeout
         while time.monotonic() < end:
             if self.process.poll() is not None:
-                return self.process.returncode
+                code = self.process.returncode
+                if code != 0:
+                    with open(self.errors, "rb") as errors:
+                        if LOADER_FAULT in errors.read():
+                            raise unittest.SkipTest(
+                                "the program ended, but Wine's loader fault at its end lost its "
+                                "exit code (%d)" % code)
+                return code
             time.sleep(0.05)
         raise AssertionError("the program did not end")
 
