@@ -403,6 +403,53 @@ TEST_F(Listing, AReadSentAheadAnswersTheSameReadOnly) {
     }
 }
 
+// A read sent ahead and taken in early is the answer to the next read when that asks for the same
+// read with the same mask, and then enters the folder; any other read is answered for itself.
+// The names added once it was taken in tell the two apart.
+TEST_F(Listing, AReadTakenInAheadAnswersTheSameReadWithItsMaskOnly) {
+    const struct {
+        const char* what;
+        bool files, folders, sameFolder;
+        std::string_view mask;
+        bool fromAhead;
+    } cases[] = {
+        {"the same read", true, true, true, "*.*", true},
+        {"the same read, another mask", true, true, true, "*.txt", false},
+        {"the same folder without its subfolders", true, false, true, "*.*", false},
+        {"another folder", true, true, false, "*.*", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir d;
+        fixture::makeDir(d / "ahead");
+        fixture::makeDir(d / "other");
+        fixture::writeFile(d / "ahead/early.txt");
+        fixture::writeFile(d / "ahead/early.doc");
+        fixture::writeFile(d / "other/other.txt");
+        const std::string ahead = d / "ahead";
+        sys::readAhead(ahead, sys::ReadRequest{});
+        sys::takeReadAhead();
+        EXPECT_EQ(sys::currentFolder(), start_);  // not entered ahead
+        fixture::writeFile(d / "ahead/late.txt");
+        fixture::writeFile(d / "other/late.txt");
+
+        const std::string folder = c.sameFolder ? ahead : d / "other";
+        const core::FolderRead got = read(folder, c.files, c.folders, c.mask);
+        const std::vector<std::string> files =
+            !c.sameFolder       ? std::vector<std::string>{"late.txt", "other.txt"}
+            : c.fromAhead       ? std::vector<std::string>{"early.doc", "early.txt"}
+            : c.mask == "*.txt" ? std::vector<std::string>{"early.txt", "late.txt"}
+                                : std::vector<std::string>{"early.doc", "early.txt", "late.txt"};
+        EXPECT_EQ(namesOf(got.files), files);
+        EXPECT_EQ(got.folder, folder);
+        EXPECT_EQ(sys::currentFolder(), folder);
+        // Taken or dropped, it is gone: the next read is read afresh.
+        EXPECT_EQ(namesOf(read(ahead, true, true).files),
+                  (std::vector<std::string>{"early.doc", "early.txt", "late.txt"}));
+        ASSERT_EQ(chdir(start_.c_str()), 0);  // out of the folder before it goes
+    }
+}
+
 // An answer sent ahead that is too long to wait in the socket keeps its worker busy until it has
 // been taken: a read of another folder still gets its own answer.
 TEST_F(Listing, ALongAnswerSentAheadDoesNotHoldUpAnotherRead) {

@@ -79,6 +79,10 @@ TApplication::~TApplication() {
     Application = nullptr;
 }
 
+void TApplication::Initialize() {
+    sys::takeReadAhead();
+}
+
 void TApplication::adopt(std::unique_ptr<TForm> form) {
     if (!mainForm_)
         mainForm_ = form.get();

@@ -29,8 +29,9 @@ class TApplication : public QApplication, public TComponent {
     const std::string& Title() const { return title_; }
     TForm* MainForm() const { return mainForm_; }
 
-    // No initialisation hook is installed; present for the usual start-up sequence.
-    void Initialize() {}
+    // Takes in the start folder's read, sent ahead, while the toolkit's font database fills on
+    // another thread and the forms, which need it, would wait.
+    void Initialize();
 
     // Creates a form owned by the application and stores it in `ref` (left null when the
     // construction fails). The first form created becomes the main form.

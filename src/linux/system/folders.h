@@ -86,6 +86,12 @@ FolderRead readFolder(const Path& folder, const ReadRequest& request);
 // worker is waited for or given up on.
 void readAhead(const Path& folder, const ReadRequest& request);
 
+// Takes in the answer of the read sent ahead now, at a moment the program would otherwise only
+// wait, and sorts it: the next readFolder then takes it when it asks for the same read with the
+// same mask, and enters the folder when it asks to; any other read drops it. A read that fails
+// here is left to the read that asks for it.
+void takeReadAhead();
+
 // The folder to start in: the process's current folder when it can be read back and entered;
 // otherwise the nearest folder above it that can, else the home folder, else "/". The process
 // is moved there. Returns 0, or the error that kept the first choice out.

@@ -32,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "collation.h"
@@ -696,16 +697,28 @@ std::vector<pid_t>& unreaped() {
 int waiting = 0;
 bool restorePending = false;
 
-// A read sent to the shared worker before it was asked for (see readAhead): the job, its answer's
-// id and the worker's pid.
+// A read sent to the shared worker before it was asked for (see readAhead): the job, its mask,
+// its answer's id and the worker's pid.
 struct Ahead {
     Job job;
+    std::string mask;
     std::uint32_t id = 0;
     pid_t pid = -1;
 };
 std::optional<Ahead>& sentAhead() {
     static std::optional<Ahead> a;
     return a;
+}
+
+// A read sent ahead whose answer is in and sorted (see takeReadAhead).
+struct TakenAhead {
+    Job job;
+    std::string mask;
+    FolderRead read;
+};
+std::optional<TakenAhead>& takenAhead() {
+    static std::optional<TakenAhead> t;
+    return t;
 }
 
 // A worker let go of closes its socket a moment before it has ended, so one not ended yet is
@@ -1218,6 +1231,16 @@ Job readJob(const Path& folder, const ReadRequest& request) {
     return job;
 }
 
+// Enters a folder read ahead, as its read would have once it had read it.
+void enterFolderRead(const Path& folder, const ReadRequest& request, FolderRead& read) {
+    ReadRequest enter;
+    enter.files = enter.folders = false;
+    Reply entered;
+    entered.read = &read;
+    entered.request = &request;
+    runJob(readJob(folder, enter), entered);
+}
+
 }  // namespace
 
 void readAhead(const Path& folder, const ReadRequest& request) {
@@ -1238,13 +1261,40 @@ void readAhead(const Path& folder, const ReadRequest& request) {
     }
     const std::uint32_t id = nextJobId();
     if (sendJob(worker.fd, frameOf(job, id)))
-        sentAhead() = Ahead{job, id, worker.pid};
+        sentAhead() = Ahead{job, std::string(request.mask), id, worker.pid};
+}
+
+void takeReadAhead() {
+    if (!sentAhead() || waiting > 0)
+        return;
+    TakenAhead taken{sentAhead()->job, sentAhead()->mask, {}};
+    ReadRequest request;
+    request.enter = false;
+    request.files = taken.job.files;
+    request.folders = taken.job.folders;
+    request.mask = taken.mask;
+    try {
+        taken.read = readFolder(taken.job.path, request);  // the read sent ahead: its answer
+        takenAhead() = std::move(taken);
+    } catch (...) {
+        // Whatever kept it from being taken in, the read that asks for it meets it itself.
+    }
 }
 
 FolderRead readFolder(const Path& folder, const ReadRequest& request) {
     const Job job = readJob(folder, request);
     Job listing = job;
     listing.enter = listing.readBack = false;
+    if (std::optional<TakenAhead> taken = std::exchange(takenAhead(), std::nullopt);
+        taken && job.enter && frameOf(taken->job, 0) == frameOf(listing, 0) &&
+        taken->mask == request.mask) {
+        FolderRead read = std::move(taken->read);
+        enterFolderRead(folder, request, read);
+        Path entered = read.folder;
+        folderOnShow().swap(entered);
+        restoreIfMoved();
+        return read;
+    }
     const bool ahead = job.enter && isSentAhead(listing);
     FolderRead read;
     read.folder = folder;
@@ -1255,15 +1305,8 @@ FolderRead readFolder(const Path& folder, const ReadRequest& request) {
     reply.fileOrder = sortWhileFilling(read.files);
     reply.folderOrder = sortWhileFilling(read.folders);
     runJob(ahead ? listing : job, reply);
-    if (ahead) {
-        // Read ahead, not entered: entered now, as it would have been once read.
-        ReadRequest enter;
-        enter.files = enter.folders = false;
-        Reply entered;
-        entered.read = &read;
-        entered.request = &request;
-        runJob(readJob(folder, enter), entered);
-    }
+    if (ahead)
+        enterFolderRead(folder, request, read);
     try {
         reply.fileOrder->finish();
         reply.folderOrder->finish();
