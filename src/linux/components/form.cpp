@@ -2,14 +2,19 @@
 #include "form.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <cstdint>
 #include <stdexcept>
+#include <system_error>
 
 #include "application.h"
 #include "control.h"
@@ -48,6 +53,13 @@ class MappedPages {
     std::size_t bytes_;
     void* data_;
 };
+
+// Whether the window's backing store may be painted before the window is exposed: on X11 it is
+// an image of the program's own; on Wayland the store has no buffer to paint into until the
+// compositor has configured the window.
+bool storePaintableEarly() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
 
 }  // namespace
 
@@ -159,23 +171,61 @@ void TForm::Loaded() {
         break;
     }
     if (stored(this, "Visible").toBool()) {
+        prepareBackingStore();
         show();
         QTimer::singleShot(0, this, &TForm::rehearseFirstPaint);
     }
 }
 
-// The first paint, made once offscreen while the window system maps the shown window and the
-// window thread would only wait: the glyphs of the text on show, the style's cached pieces and
-// the painter's threads are then ready when the window is exposed, and its first paint on screen
-// takes a fraction of the time. Not once the window is exposed: the paint on screen has then
-// done all that.
-void TForm::rehearseFirstPaint() {
-    if (!isVisible() || !windowHandle() || windowHandle()->isExposed())
+// The window's backing store, made before the window shows, its memory mapped in on a thread
+// meanwhile: the first paint would otherwise take a fault on every page of it.
+void TForm::prepareBackingStore() {
+    if (!storePaintableEarly())
         return;
+    create();
+    QBackingStore* store = backingStore();
+    if (!store || size().isEmpty())
+        return;
+    store->resize(size());
+    const auto* image = dynamic_cast<const QImage*>(store->paintDevice());
+    if (!image || image->isNull())
+        return;
+    const auto page = static_cast<std::uintptr_t>(getpagesize());
+    const auto bits = reinterpret_cast<std::uintptr_t>(image->constBits());
+    const std::uintptr_t start = bits & ~(page - 1);
+    const std::uintptr_t end = bits + static_cast<std::uintptr_t>(image->sizeInBytes());
+    try {
+        storePages_ = std::jthread([start, end] {
+            madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first paint maps the pages in itself.
+    }
+}
+
+// The first paint, made once while the window system maps the shown window and the window
+// thread would only wait: the glyphs of the text on show, the style's cached pieces and the
+// painter's threads are then ready when the window is exposed, and its first paint on screen
+// takes a fraction of the time. Made into the backing store where it may be painted so early,
+// which is then ready as well (nothing of it shows: the exposed window is painted afresh);
+// elsewhere into an image of its own. Not once the window is exposed: the paint on screen has
+// then done all that.
+void TForm::rehearseFirstPaint() {
+    if (!isVisible() || !windowHandle() || windowHandle()->isExposed() || size().isEmpty())
+        return;
+    if (QBackingStore* store = backingStore(); store && storePaintableEarly()) {
+        if (storePages_.joinable())
+            storePages_.join();
+        const QRect all(QPoint(), size());
+        store->resize(all.size());
+        store->beginPaint(all);
+        if (QPaintDevice* device = store->paintDevice())
+            render(device);
+        store->endPaint();
+        return;
+    }
     const qreal ratio = devicePixelRatio();
     const QSize pixels = size() * ratio;
-    if (pixels.isEmpty())
-        return;
     const qsizetype bytesPerLine = qsizetype{4} * pixels.width();
     const MappedPages pages(static_cast<std::size_t>(bytesPerLine) *
                             static_cast<std::size_t>(pixels.height()));

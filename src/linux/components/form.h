@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <map>
 #include <string>
+#include <thread>
 #include <variant>
 
 #include "component.h"
@@ -68,8 +69,10 @@ class TForm : public QWidget, public TComponent {
   private:
     void applyWindowProperties();
     void bindEvents(QObject* sender);
+    void prepareBackingStore();
     void rehearseFirstPaint();
 
     std::map<std::string, std::variant<TNotifyEvent, TCloseQueryEvent>, std::less<>> published_;
     bool closeAllowed_ = false;
+    std::jthread storePages_;  // maps in the backing store's memory before its first paint
 };
