@@ -346,19 +346,25 @@ TEST_F(Listing, AFolderThatCannotBeEnteredRaisesAndLeavesTheProcessWhereItWas) {
 }
 
 // A read sent ahead is the answer to the same read asked for later, which then enters the folder;
-// any other read is answered for itself. The names added once the read ahead has read the
-// folder tell the two apart: that it has is seen in the folder's access time, set back first.
+// any other read is answered for itself. Taken in early (read and sorted before it is asked
+// for), it answers the same mask only. The names added once the read ahead has read the folder
+// tell the two apart: that it has is seen in its taking, or in the folder's access time, set
+// back first (the cases taken in come first: they need no access times).
 TEST_F(Listing, AReadSentAheadAnswersTheSameReadOnly) {
     const struct {
         const char* what;
-        bool files, folders, sameFolder;
+        bool taken, files, folders, sameFolder;
         std::string_view mask;
         bool fromAhead;
     } cases[] = {
-        {"the same read", true, true, true, "*.*", true},
-        {"the same read, another mask", true, true, true, "*.txt", true},
-        {"the same folder without its subfolders", true, false, true, "*.*", false},
-        {"another folder", true, true, false, "*.*", false},
+        {"taken in: the same read", true, true, true, true, "*.*", true},
+        {"taken in: the same read, another mask", true, true, true, true, "*.txt", false},
+        {"taken in: the same folder without its subfolders", true, true, false, true, "*.*", false},
+        {"taken in: another folder", true, true, true, false, "*.*", false},
+        {"the same read", false, true, true, true, "*.*", true},
+        {"the same read, another mask", false, true, true, true, "*.txt", true},
+        {"the same folder without its subfolders", false, true, false, true, "*.*", false},
+        {"another folder", false, true, true, false, "*.*", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -373,73 +379,32 @@ TEST_F(Listing, AReadSentAheadAnswersTheSameReadOnly) {
         const timespec longAgo[2] = {{1, 0}, {0, UTIME_OMIT}};
         ASSERT_EQ(utimensat(AT_FDCWD, ahead.c_str(), longAgo, 0), 0);
         sys::readAhead(ahead, sys::ReadRequest{});
-        const auto hasRead = [&] {
-            struct stat st {};
-            return stat(ahead.c_str(), &st) == 0 && st.st_atim.tv_sec != 1;
-        };
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!hasRead() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (!hasRead())
-            GTEST_SKIP() << "the volume of " << ahead << " keeps no access times";
+        if (c.taken) {
+            sys::takeReadAhead();
+        } else {
+            const auto hasRead = [&] {
+                struct stat st {};
+                return stat(ahead.c_str(), &st) == 0 && st.st_atim.tv_sec != 1;
+            };
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!hasRead() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!hasRead())
+                GTEST_SKIP() << "the volume of " << ahead << " keeps no access times";
+        }
         EXPECT_EQ(sys::currentFolder(), start_);  // not entered ahead
         fixture::writeFile(d / "ahead/late.txt");
         fixture::writeFile(d / "other/late.txt");
 
         const std::string folder = c.sameFolder ? ahead : d / "other";
         const core::FolderRead got = read(folder, c.files, c.folders, c.mask);
+        const bool txt = c.mask == "*.txt";
         const std::vector<std::string> files =
             !c.sameFolder ? std::vector<std::string>{"late.txt", "other.txt"}
-            : c.fromAhead ? (c.mask == "*.txt" ? std::vector<std::string>{"early.txt"}
-                                               : std::vector<std::string>{"early.doc", "early.txt"})
+            : c.fromAhead ? (txt ? std::vector<std::string>{"early.txt"}
+                                 : std::vector<std::string>{"early.doc", "early.txt"})
+            : txt         ? std::vector<std::string>{"early.txt", "late.txt"}
                           : std::vector<std::string>{"early.doc", "early.txt", "late.txt"};
-        EXPECT_EQ(namesOf(got.files), files);
-        EXPECT_EQ(got.folder, folder);
-        EXPECT_EQ(sys::currentFolder(), folder);
-        // Taken or dropped, it is gone: the next read is read afresh.
-        EXPECT_EQ(namesOf(read(ahead, true, true).files),
-                  (std::vector<std::string>{"early.doc", "early.txt", "late.txt"}));
-        ASSERT_EQ(chdir(start_.c_str()), 0);  // out of the folder before it goes
-    }
-}
-
-// A read sent ahead and taken in early is the answer to the next read when that asks for the same
-// read with the same mask, and then enters the folder; any other read is answered for itself.
-// The names added once it was taken in tell the two apart.
-TEST_F(Listing, AReadTakenInAheadAnswersTheSameReadWithItsMaskOnly) {
-    const struct {
-        const char* what;
-        bool files, folders, sameFolder;
-        std::string_view mask;
-        bool fromAhead;
-    } cases[] = {
-        {"the same read", true, true, true, "*.*", true},
-        {"the same read, another mask", true, true, true, "*.txt", false},
-        {"the same folder without its subfolders", true, false, true, "*.*", false},
-        {"another folder", true, true, false, "*.*", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir d;
-        fixture::makeDir(d / "ahead");
-        fixture::makeDir(d / "other");
-        fixture::writeFile(d / "ahead/early.txt");
-        fixture::writeFile(d / "ahead/early.doc");
-        fixture::writeFile(d / "other/other.txt");
-        const std::string ahead = d / "ahead";
-        sys::readAhead(ahead, sys::ReadRequest{});
-        sys::takeReadAhead();
-        EXPECT_EQ(sys::currentFolder(), start_);  // not entered ahead
-        fixture::writeFile(d / "ahead/late.txt");
-        fixture::writeFile(d / "other/late.txt");
-
-        const std::string folder = c.sameFolder ? ahead : d / "other";
-        const core::FolderRead got = read(folder, c.files, c.folders, c.mask);
-        const std::vector<std::string> files =
-            !c.sameFolder       ? std::vector<std::string>{"late.txt", "other.txt"}
-            : c.fromAhead       ? std::vector<std::string>{"early.doc", "early.txt"}
-            : c.mask == "*.txt" ? std::vector<std::string>{"early.txt", "late.txt"}
-                                : std::vector<std::string>{"early.doc", "early.txt", "late.txt"};
         EXPECT_EQ(namesOf(got.files), files);
         EXPECT_EQ(got.folder, folder);
         EXPECT_EQ(sys::currentFolder(), folder);
