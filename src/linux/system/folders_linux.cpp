@@ -1285,31 +1285,33 @@ FolderRead readFolder(const Path& folder, const ReadRequest& request) {
     const Job job = readJob(folder, request);
     Job listing = job;
     listing.enter = listing.readBack = false;
-    if (std::optional<TakenAhead> taken = std::exchange(takenAhead(), std::nullopt);
-        taken && job.enter && frameOf(taken->job, 0) == frameOf(listing, 0) &&
-        taken->mask == request.mask) {
-        FolderRead read = std::move(taken->read);
-        enterFolderRead(folder, request, read);
-        Path entered = read.folder;
-        folderOnShow().swap(entered);
-        restoreIfMoved();
-        return read;
-    }
-    const bool ahead = job.enter && isSentAhead(listing);
+    // Taken in early, the read answers this one when it is the same read with the same mask.
+    std::optional<TakenAhead> taken = std::exchange(takenAhead(), std::nullopt);
+    if (taken && !(job.enter && frameOf(taken->job, 0) == frameOf(listing, 0) &&
+                   taken->mask == request.mask))
+        taken.reset();
+    // Read ahead, the folder is not entered yet: it is entered once the answer is in.
+    const bool ahead = job.enter && (taken || isSentAhead(listing));
     FolderRead read;
     read.folder = folder;
     Reply reply;
-    reply.read = &read;
-    reply.request = &request;
-    reply.allFiles = request.mask == "*.*" || request.mask == "*";
-    reply.fileOrder = sortWhileFilling(read.files);
-    reply.folderOrder = sortWhileFilling(read.folders);
-    runJob(ahead ? listing : job, reply);
+    if (taken) {
+        read = std::move(taken->read);  // read and sorted already
+    } else {
+        reply.read = &read;
+        reply.request = &request;
+        reply.allFiles = request.mask == "*.*" || request.mask == "*";
+        reply.fileOrder = sortWhileFilling(read.files);
+        reply.folderOrder = sortWhileFilling(read.folders);
+        runJob(ahead ? listing : job, reply);
+    }
     if (ahead)
         enterFolderRead(folder, request, read);
     try {
-        reply.fileOrder->finish();
-        reply.folderOrder->finish();
+        if (!taken) {
+            reply.fileOrder->finish();
+            reply.folderOrder->finish();
+        }
         if (request.enter) {
             Path entered = read.folder;
             folderOnShow().swap(entered);
