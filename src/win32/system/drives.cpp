@@ -100,6 +100,10 @@ class FactsReading {
             drives_.erase(drives_.begin() + static_cast<std::ptrdiff_t>(from_));
         else
             ++from_;
+        // The worker goes on to the next drive: if that one gives no answer, it is the one held
+        // as stuck, and the drives that answered stay usable.
+        if (job_ && from_ < drives_.size())
+            job_->SetVolume(std::string{drives_[from_].letter, ':'});
         if (telling_ && later_)
             later_(drives_);
     }

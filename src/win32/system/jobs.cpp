@@ -1130,6 +1130,10 @@ bool Background::Running() const {
     return state_->running;
 }
 
+void Background::SetVolume(std::string_view volume) {
+    state_->volume = std::string(volume);
+}
+
 bool Background::WaitFor(unsigned ms) {
     if (!state_->running)
         return true;

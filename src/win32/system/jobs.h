@@ -70,6 +70,9 @@ class Background {
     bool Running() const;
     // Waits for the job as `run` does, for at most `ms` milliseconds; true when it has ended.
     bool WaitFor(unsigned ms);
+    // The volume the job is at now. A job that goes from volume to volume (the drives' facts)
+    // moves it on, so that the one that gives no answer is the one held as stuck.
+    void SetVolume(std::string_view volume);
 
     struct State;
 
