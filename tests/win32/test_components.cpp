@@ -84,9 +84,14 @@ class TMissingHandlerForm : public TTestForm {
 
 class Components : public ::testing::Test {
   protected:
+    // A folder of its own for each test: the first application of the process sends the read
+    // of its start folder ahead, and a later test's read of the same path would take that answer,
+    // read while the folder of the test before was being removed or made.
     void SetUp() override {
+        static int made = 0;
         root_ = fs::temp_directory_path() /
-                ("launch-components-" + std::to_string(GetCurrentProcessId()));
+                ("launch-components-" + std::to_string(GetCurrentProcessId()) + "-" +
+                 std::to_string(made++));
         fs::create_directories(root_ / "inner");
         for (const char* name : {"b.txt", "A.doc", "inner\\x.txt"})
             std::ofstream(root_ / name) << "x";
