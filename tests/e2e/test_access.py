@@ -7,6 +7,7 @@ import random
 import re
 import select
 import signal
+import shutil
 import string
 import subprocess
 import time
@@ -183,6 +184,9 @@ class ControlsTest(AccessTest):
         path = self.path(name)
         os.mkdir(path)
         subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "launch-access", path], check=True)
+        # Cleanups run after tearDown, last first: once it is unmounted, the test's folder (which
+        # tearDown could not remove while the volume was in it) goes too.
+        self.addCleanup(shutil.rmtree, self.tmp, ignore_errors=True)
         self.addCleanup(subprocess.run, ["umount", "-l", path], check=False)
         return path
 
