@@ -1061,6 +1061,11 @@ std::string frameOf(const Job& job, std::uint32_t id) {
     return frame + text;
 }
 
+// Whether two jobs are the same job: the same frame, the id aside.
+bool sameJob(const Job& a, const Job& b) {
+    return frameOf(a, 0) == frameOf(b, 0);
+}
+
 // Counts a wait while it runs.
 struct Waiting {
     Waiting() { ++waiting; }
@@ -1074,7 +1079,7 @@ void awaitAnswer(const Job& job, Reply& reply, Worker& worker, bool shared);
 // Whether the answer sent ahead is this job's: the same frame (the id aside) to the same worker.
 bool isSentAhead(const Job& job) {
     return sentAhead() && waiting == 0 && sentAhead()->pid == sharedWorker().pid &&
-           frameOf(sentAhead()->job, 0) == frameOf(job, 0);
+           sameJob(sentAhead()->job, job);
 }
 
 // The answer sent ahead for this job, when there is one: its id, 0 otherwise. An answer sent
@@ -1287,8 +1292,7 @@ FolderRead readFolder(const Path& folder, const ReadRequest& request) {
     listing.enter = listing.readBack = false;
     // Taken in early, the read answers this one when it is the same read with the same mask.
     std::optional<TakenAhead> taken = std::exchange(takenAhead(), std::nullopt);
-    if (taken && !(job.enter && frameOf(taken->job, 0) == frameOf(listing, 0) &&
-                   taken->mask == request.mask))
+    if (taken && !(job.enter && sameJob(taken->job, listing) && taken->mask == request.mask))
         taken.reset();
     // Read ahead, the folder is not entered yet: it is entered once the answer is in.
     const bool ahead = job.enter && (taken || isSentAhead(listing));

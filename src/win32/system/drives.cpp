@@ -46,6 +46,11 @@ bool fill(Drive& drive, std::string_view record) {
     return true;
 }
 
+// The volume a job on the drive is filed under (as jobs::volumeOf names it).
+std::string volumeOfDrive(char letter) {
+    return {letter, ':'};
+}
+
 // Reads the facts of drives in a worker, one drive after the other; when one gives no answer,
 // the reading goes on with the next in a new worker, and that drive keeps what is known.
 class FactsReading {
@@ -83,7 +88,7 @@ class FactsReading {
         }
         try {
             job_ = std::make_unique<jobs::Background>(
-                jobs::Kind::Drives, std::string{letters[0], ':'}, letters,
+                jobs::Kind::Drives, volumeOfDrive(letters[0]), letters,
                 [this](char type, std::string_view data) { take(type, data); },
                 [this](unsigned long code) { ended(code); });
         } catch (const EInOutError&) {
@@ -103,7 +108,7 @@ class FactsReading {
         // The worker goes on to the next drive: if that one gives no answer, it is the one held
         // as stuck, and the drives that answered stay usable.
         if (job_ && from_ < drives_.size())
-            job_->SetVolume(std::string{drives_[from_].letter, ':'});
+            job_->SetVolume(volumeOfDrive(drives_[from_].letter));
         if (telling_ && later_)
             later_(drives_);
     }
@@ -198,7 +203,7 @@ std::vector<Drive> readDrives(std::function<void(const std::vector<Drive>&)> lat
 jobs::Ahead factsAhead() {
     const std::string letters = presentLetters();
     lettersAhead() = letters;
-    return {jobs::Kind::Drives, letters.empty() ? std::string() : std::string{letters[0], ':'},
+    return {jobs::Kind::Drives, letters.empty() ? std::string() : volumeOfDrive(letters[0]),
             letters};
 }
 
