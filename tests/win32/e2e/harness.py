@@ -65,7 +65,8 @@ def wine(*args, check=True):
         else:
             out = run()
     if check and out.returncode != 0:
-        raise AssertionError("wine %s failed: %s" % (args, out.stderr.decode(errors="replace")))
+        raise AssertionError("wine %s failed with exit code %d: %s" % (
+            args, out.returncode, out.stderr.decode(errors="replace")))
     return out.stdout.decode("utf-8", errors="replace")
 
 
